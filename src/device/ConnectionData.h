@@ -1,0 +1,42 @@
+// The list of known devices.  On one port an address belongs to at most one
+// entry; an entry that has not answered yet gives way to a newcomer.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "../common/defines.h"
+
+struct ConnectionItem {
+    std::string port;
+    DevType dev_type;
+    unsigned address;
+    BaudRate baud_rate;
+    bool confirmed;
+};
+
+class ConnectionData {
+public:
+    static constexpr unsigned kReservedItems = 32;
+
+    ConnectionData();
+
+    bool AddItem(const ConnectionItem& item);
+    bool AddItem(const std::string& port, DevType type, unsigned address, BaudRate rate,
+                 bool confirmed);
+    bool check_uniq_addr(const std::string& port, unsigned address);
+    ConnectionItem GetItem(unsigned i) const;
+    bool HasItem(unsigned i) const;
+    unsigned GetItemCount() const;
+    const std::vector<ConnectionItem>* GetListPtr() const;
+    unsigned GetFreeAddress(const std::string& port) const;
+    bool SetNewAddr(unsigned i, unsigned a);
+    void SetNewSpeed(unsigned i, BaudRate r);
+    void RemoveItem(unsigned i);
+    void RemoveLastItem();
+    void RemoveItemsByPort(const std::string& port);
+    void ClearList();
+
+private:
+    std::vector<ConnectionItem> items;
+};

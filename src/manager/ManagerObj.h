@@ -1,0 +1,103 @@
+// The one object through which the user interface reaches the devices.
+// Long jobs (read, write, scan) run as a series of calls, one request/answer
+// exchange per call; dialog operations are single calls.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "../common/defines.h"
+#include "../common/dictionary.h"
+#include "../device/ConfigObj.h"
+#include "../device/ConnectionData.h"
+#include "../device/DeviceObj.h"
+#include "../device/PortsObj.h"
+#include "../device/SerialPort.h"
+#include "Command.h"
+#include "LinkSetup.h"
+#include "ScanningTask.h"
+#include "StateObj.h"
+
+class ProtocolObj;
+
+class ManagerObj {
+public:
+    static constexpr int kLanguageRussian = 0;
+    static constexpr int kLanguageEnglish = 1;
+
+    // `language` is the build-time application language of the program.
+    explicit ManagerObj(int language, const LinkSetup& link = LinkSetup());
+    ManagerObj(const ManagerObj&) = delete;
+    ManagerObj& operator=(const ManagerObj&) = delete;
+
+    std::string GetStrByEWord(EWord word) const;
+    bool IsAppEng() const;
+    bool SearchPorts();
+    std::vector<std::string> GetPortsList() const;
+    std::string GetPortName(unsigned index) const;
+    unsigned GetFreeAddress(const std::string& port) const;
+    const std::vector<ConnectionItem>* GetDevListPtr() const;
+    DeviceObj* GetCurDevPtr();
+    void RemoveDevFromList(int index);
+    void SetCurrentDeviceId(int id);
+    int GetCurrentDeviceId() const;
+    unsigned GetProgressValue() const;
+    SmState GetSMState() const;
+    void ResetSM();
+    bool IsPortOpen() const;
+    void ClosePort();
+    std::string GetErrMsg() const;
+    void ClearErrMsg();
+    void SetNeedToReset(bool reset);
+
+    // Settings command list.
+    void BuildCmdList();
+    void SetDeviceCmdPermission();
+    void SetCurrentDevType(DevType type);
+    bool SetCommandChange(const std::string& name, bool changed);
+    void SetAllCommand(bool changed);
+    bool HasChanges() const;
+    bool NeedToWriteFirst() const;
+    bool IsCmdAllowed(const std::string& name, CmdType kind) const;
+    bool GetCmdState(const std::string& name, CmdState what) const;
+    unsigned GetAllowCmdCount() const;
+
+    // Stepped jobs.
+    bool ConnectToDev(unsigned index);
+    bool WriteSettingsToDev();
+    bool DoScan(const ScanningTask& task);
+    bool AddDeviceToList(ConnectionItem item);
+
+    // Single operations on the current device.
+    bool OpenPort();
+    std::string GetMeasureResult();
+    std::string GetColdLapValue();
+    bool WriteColdLapState(bool on);
+    std::string GetPidValue();
+    std::string GetCRC();
+    bool WriteHexValue(float value);
+    bool WriteColdLapVal(const char* text);
+    bool DoCalibration(CalibStep step, Ranges range);
+    bool CloseCalibration();
+
+    // Configuration files and rollback.
+    bool SaveConfig(const std::string& path);
+    bool LoadConfig(const std::string& path);
+    bool CheckConfig(bool& same_type) const;
+    void ApplyLoadConfig(std::vector<std::string>& not_applied);
+    void RestoreOriginSett();
+
+private:
+    int current_device_id = -1;
+    DeviceObj cur_dev;
+    DeviceObj origin_dev;
+    SerialPort serial_port;
+    PortsObj ports;
+    std::vector<Command> cmd_list;
+    ConnectionData dev_list;
+    StateObj state_machine;
+    std::string err_msg;
+    bool need_to_reset = false;
+    ConfigObj config;
+    int language;
+};
