@@ -1,5 +1,7 @@
 // Shared enumerations, records and constant tables of the configurator.
 // Everything here is built before main() runs and never changes afterwards.
+// The enumerations have a fixed underlying type: values read from a device or
+// a file are stored unchecked in some of them, and every int must stay valid.
 #pragma once
 
 #include <map>
@@ -8,7 +10,7 @@
 // Model identifier: the row of DevNames.  Eleven blocks of six (three
 // measuring variants, one DI model, two spare slots), then the three
 // universal-input models.
-enum DevType {
+enum DevType : int {
     DT_F5321_21 = 0, DT_F5321_22, DT_F5321_23, DT_DI5321_2, DT_SPARE_04, DT_SPARE_05,
     DT_F5321_31, DT_F5321_32, DT_F5321_33, DT_DI5321_3, DT_SPARE_10, DT_SPARE_11,
     DT_F5321_41, DT_F5321_42, DT_F5321_43, DT_DI5321_4, DT_SPARE_16, DT_SPARE_17,
@@ -24,7 +26,7 @@ enum DevType {
 };
 constexpr int kDevTypeCount = 69;
 
-enum SignalType {
+enum SignalType : int {
     SIG_VOLTAGE = 1,
     SIG_CURRENT = 2,
     SIG_UNI_VOLTAGE = 3,
@@ -33,7 +35,7 @@ enum SignalType {
 };
 
 // Input range identifier; on the wire a range travels as two digits.
-enum Ranges {
+enum Ranges : int {
     RNG_0_75MV = 1, RNG_0_200MV = 2, RNG_0_1V = 3, RNG_0_10V = 4, RNG_2_10V = 5,
     RNG_PM75MV = 6, RNG_PM200MV = 7, RNG_PM1V = 8, RNG_PM10V = 9,
     RNG_0_5MA = 11, RNG_0_20MA = 12, RNG_4_20MA = 13, RNG_PM5MA = 14, RNG_PM20MA = 15,
@@ -44,18 +46,18 @@ enum Ranges {
     RNG_RTD_100P = 45, RNG_RTD_100P_STAR = 46
 };
 
-enum BaudRate { BR_4800 = 1, BR_9600 = 2, BR_19200 = 3, BR_38400 = 4 };
+enum BaudRate : int { BR_4800 = 1, BR_9600 = 2, BR_19200 = 3, BR_38400 = 4 };
 
 // Readers treat any non-zero edge as the end of the scale.
-enum ScaleEdge { EDGE_START = 0, EDGE_END = 1 };
-enum ScaleType { SCALE_LINEAR = 0, SCALE_QUADRATIC = 1 };
-enum ScaleView { VIEW_COLUMN = 0, VIEW_SPOT = 1 };
-enum SpType { SP_OFF = 0, SP_LESS = 1, SP_MORE = 2 };
-enum CalibStep { CALIB_IDLE = 0, CALIB_ZERO = 1, CALIB_MAX = 2, CALIB_ERROR = 4 };
-enum SmState { SM_START = 0, SM_RUN = 1, SM_DONE = 2, SM_FAILED = 3, SM_IDLE = 4 };
-enum CmdType { CMD_TYPE_INFO = 1, CMD_TYPE_SETTING = 2, CMD_TYPE_LINK = 3, CMD_TYPE_ANY = 4 };
-enum CmdState { CMD_STATE_ALLOWED = 0, CMD_STATE_CHANGED = 1 };
-enum Signals {
+enum ScaleEdge : int { EDGE_START = 0, EDGE_END = 1 };
+enum ScaleType : int { SCALE_LINEAR = 0, SCALE_QUADRATIC = 1 };
+enum ScaleView : int { VIEW_COLUMN = 0, VIEW_SPOT = 1 };
+enum SpType : int { SP_OFF = 0, SP_LESS = 1, SP_MORE = 2 };
+enum CalibStep : int { CALIB_IDLE = 0, CALIB_ZERO = 1, CALIB_MAX = 2, CALIB_ERROR = 4 };
+enum SmState : int { SM_START = 0, SM_RUN = 1, SM_DONE = 2, SM_FAILED = 3, SM_IDLE = 4 };
+enum CmdType : int { CMD_TYPE_INFO = 1, CMD_TYPE_SETTING = 2, CMD_TYPE_LINK = 3, CMD_TYPE_ANY = 4 };
+enum CmdState : int { CMD_STATE_ALLOWED = 0, CMD_STATE_CHANGED = 1 };
+enum Signals : int {
     SIGNALS_ROLLBACK_SETTINGS = 0,
     SIGNALS_REREAD_SETTINGS = 1,
     SIGNALS_WRITE_FINISHED = 2,

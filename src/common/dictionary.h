@@ -6,7 +6,7 @@
 #include <utility>
 
 // Identifier of a user-interface text; its value is its row in app_dict.
-enum EWord {
+enum EWord : int {
     EW_ABORT = 0,
     EW_DEVICE_SETTINGS = 1,
     EW_LOAD = 2,

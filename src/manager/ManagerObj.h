@@ -19,6 +19,8 @@
 #include "StateObj.h"
 
 class ProtocolObj;
+struct LineExchange;
+struct SettingAccess;
 
 class ManagerObj {
 public:
@@ -88,6 +90,37 @@ public:
     void RestoreOriginSett();
 
 private:
+    bool Fail(EWord word);
+    bool IsUniversalDev() const;
+    bool HasCurrentDevice() const;
+    Command* FindCmd(const std::string& name);
+    const Command* FindCmd(const std::string& name) const;
+    const SettingAccess* Access(const std::string& name) const;
+
+    bool OpenLine(const std::string& port, BaudRate rate);
+    bool OpenEntryLine(const ConnectionItem& entry, EWord error);
+    bool Transfer(LineExchange& exchange, unsigned tries);
+    bool FailExchange(EWord word);
+
+    bool StartRead(unsigned index);
+    bool ReadStep();
+    void StoreReadValue(ProtocolObj& proto, const char* answer);
+    bool StartWrite(const ConnectionItem& entry);
+    bool WriteStep(const ConnectionItem& entry);
+    bool FollowSpeedChange();
+    bool StartScanSpeed(const ScanningTask& task);
+    void ScanStep(const ScanningTask& task);
+    bool FinishScan();
+
+    bool BeginSingleOp(unsigned& address);
+    std::string ReadText(const char* mnemonic);
+    bool CalibrationWrite(unsigned address, Ranges range);
+    bool CalibrationService(unsigned address, const char* mnemonic, bool on, const char* message);
+
+    std::string ConfigValue(const Command& cmd) const;
+    bool ApplyConfigItem(const Command& cmd);
+    void MarkIfDiffers(const char* name);
+
     int current_device_id = -1;
     DeviceObj cur_dev;
     DeviceObj origin_dev;

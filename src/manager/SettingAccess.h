@@ -1,0 +1,28 @@
+// How each setting of the command list is taken from the edited settings,
+// stored into them and put into a write frame: one row per mnemonic.  A few
+// mnemonics name another setting on the universal-input models ("U1d" is the
+// advanced setpoint's value there, "U1v" its type), so rows can be limited to
+// one kind of model.
+#pragma once
+
+#include <string>
+
+class DeviceObj;
+class ProtocolObj;
+
+struct SettingAccess {
+    enum Models { ALL_MODELS, FIXED_INPUT, UNIVERSAL_INPUT };
+
+    const char* name;
+    Models models;
+    bool flag;       // on/off: answers read as 0/1, a file value "0" means off
+    bool is_signed;  // a file holds the value as "%d" rather than "%u"
+    int (*get)(const DeviceObj& dev);
+    void (*set)(DeviceObj& dev, int value);
+    void (*write)(ProtocolObj& proto, const DeviceObj& dev, char* buf, unsigned size);
+    const char* parse_error;  // printed when the device's answer is refused; nullptr: nothing
+};
+
+// The row of a mnemonic for a universal-input or fixed-input model; nullptr
+// for a mnemonic without a row ("Dc").
+const SettingAccess* FindSettingAccess(const std::string& name, bool universal);
