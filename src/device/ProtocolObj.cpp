@@ -1,0 +1,476 @@
+#include "ProtocolObj.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "../common/classification.h"
+#include "../common/conversions.h"
+
+namespace {
+
+constexpr unsigned kMaxAddress = 255;
+// Longest value text a frame carries (the cold-junction text), plus NUL.
+constexpr unsigned kValueSize = 16;
+// "U" + setpoint number + letter, plus NUL.
+constexpr unsigned kSpMnemonicSize = 4;
+
+const char* PrefixOf(TaskMode m)
+{
+    switch (m) {
+    case TASK_READ:
+        return "$";
+    case TASK_SERVICE:
+        return "%";
+    default:
+        return "#";
+    }
+}
+
+// Mnemonic of setpoint i (0 for the first): "U1d", "U2v", ...
+void SpMnemonic(char (&out)[kSpMnemonicSize], unsigned i, const char* letter)
+{
+    std::snprintf(out, sizeof out, "%s%u%s", "U", i + 1, letter);
+}
+
+// An answer starts with "!" and the two address characters, exactly as sent.
+bool HasEcho(const char* data, unsigned len, const std::string& addr)
+{
+    return data != nullptr && len >= 3 && addr.size() == 2 && data[0] == '!' &&
+           data[1] == addr[0] && data[2] == addr[1];
+}
+
+enum IntForm {
+    FORM_WHOLE,   // the whole body read as a decimal int
+    FORM_SIGNED,  // sign of the first character times the digits after it
+    FORM_DIGITS,  // the digits of the body
+};
+
+struct IntRule {
+    const char* mnemonic;
+    IntForm form;
+    int min;
+    int max;
+};
+
+const IntRule kIntRules[] = {
+    {"Ba", FORM_WHOLE, 0, 16},          {"Bd", FORM_WHOLE, 0, 16},
+    {"Ib", FORM_SIGNED, 0, 2000},       {"Ir", FORM_SIGNED, -99999, 99999},
+    {"Sp", FORM_DIGITS, 0, 3},          {"Sb", FORM_SIGNED, -9999, 9999},
+    {"Se", FORM_SIGNED, -9999, 9999},   {"Sv", FORM_DIGITS, 0, 1},
+    {"Bz", FORM_DIGITS, 0, 1},          {"Si", FORM_DIGITS, 0, 200},
+    {"U1d", FORM_SIGNED, -9999, 9999},  {"U2d", FORM_SIGNED, -9999, 9999},
+    {"U3d", FORM_SIGNED, -9999, 9999},  {"U4d", FORM_SIGNED, -9999, 9999},
+    {"U1v", FORM_DIGITS, 0, 2},         {"U2v", FORM_DIGITS, 0, 2},
+    {"U1g", FORM_SIGNED, 0, 100},       {"U2g", FORM_SIGNED, 0, 100},
+    {"Pu", FORM_SIGNED, -9999, 9999},   {"Px", FORM_SIGNED, -9999, 9999},
+    {"Pd", FORM_DIGITS, 0, 9999},       {"Pi", FORM_DIGITS, 0, 9999},
+    {"Ia", FORM_DIGITS, 0, 1},          {"Dt", FORM_DIGITS, 0, 9},
+};
+
+const IntRule* FindIntRule(const char* mnemonic)
+{
+    for (const IntRule& rule : kIntRules) {
+        if (std::strcmp(rule.mnemonic, mnemonic) == 0)
+            return &rule;
+    }
+    return nullptr;
+}
+
+// `body` lies in a zero-filled 32-byte buffer, so body + 1 is valid text even
+// for an empty body.
+int ConvertBody(const char* body, IntForm form)
+{
+    switch (form) {
+    case FORM_WHOLE:
+        return StrToInt(body);
+    case FORM_SIGNED:
+        return GetSign(static_cast<unsigned char>(body[0])) * GetIntValueFromAnswer(body + 1);
+    default:
+        return GetIntValueFromAnswer(body);
+    }
+}
+
+}  // namespace
+
+ProtocolObj::ProtocolObj(unsigned addr, unsigned chan)
+    : address(addr), addr_text(DecToHex(addr)), channel(chan)
+{
+}
+
+unsigned ProtocolObj::GetAddr() const
+{
+    return address;
+}
+
+void ProtocolObj::SetAddr(unsigned a)
+{
+    address = a > kMaxAddress ? kMaxAddress : a;
+    addr_text = DecToHex(address);
+}
+
+std::string ProtocolObj::GetLastRequest() const
+{
+    return last_request;
+}
+
+TaskMode ProtocolObj::GetMode() const
+{
+    return mode;
+}
+
+void ProtocolObj::SetMode(const char* cmd, TaskMode m)
+{
+    std::snprintf(last_request, sizeof last_request, "%s", cmd != nullptr ? cmd : "");
+    mode = m;
+}
+
+void ProtocolObj::ClearAnswer()
+{
+    std::memset(answer, 0, sizeof answer);
+}
+
+// ---- request frames ----
+
+void ProtocolObj::BuildFrame(char* buf, unsigned size, TaskMode m, const char* mnemonic,
+                             const char* value)
+{
+    if (buf != nullptr)
+        std::snprintf(buf, size, "%s%s%u%s%s%c", PrefixOf(m), addr_text.c_str(), channel,
+                      mnemonic, value, '\r');
+    SetMode(mnemonic, m);
+}
+
+void ProtocolObj::BuildNumberFrame(char* buf, unsigned size, TaskMode m, const char* mnemonic,
+                                   unsigned v, int width)
+{
+    char value[kValueSize];
+    std::snprintf(value, sizeof value, "%0*u", width, v);
+    BuildFrame(buf, size, m, mnemonic, value);
+}
+
+void ProtocolObj::BuildFixPointFrame(char* buf, unsigned size, const char* mnemonic, int v,
+                                     unsigned point, unsigned digits)
+{
+    char value[kFixPointFieldSize];
+    BuildStrFromIntAndPoint(value, sizeof value, v, point, digits);
+    BuildFrame(buf, size, TASK_WRITE, mnemonic, value);
+}
+
+void ProtocolObj::RequestDevData(char* buf, unsigned size, const std::string& cmd)
+{
+    BuildFrame(buf, size, TASK_READ, cmd.c_str(), "");
+}
+
+void ProtocolObj::RequestDeviceType(char* buf, unsigned size)
+{
+    BuildFrame(buf, size, TASK_READ, "Dn", "");
+}
+
+void ProtocolObj::RequestMeasure(char* buf, unsigned size)
+{
+    BuildFrame(buf, size, TASK_READ, "Ir", "");
+}
+
+void ProtocolObj::WriteNewAddress(char* buf, unsigned size, unsigned a)
+{
+    new_address = a;
+    BuildFrame(buf, size, TASK_WRITE, "Da", DecToHex(a).c_str());
+}
+
+void ProtocolObj::WriteNewSpeed(char* buf, unsigned size, BaudRate r)
+{
+    BuildNumberFrame(buf, size, TASK_WRITE, "Dv", static_cast<unsigned>(r), 0);
+}
+
+void ProtocolObj::WriteDiscreteBrightness(char* buf, unsigned size, unsigned v)
+{
+    BuildNumberFrame(buf, size, TASK_WRITE, "Ba", v, 2);
+}
+
+void ProtocolObj::WriteDigitalBrightness(char* buf, unsigned size, unsigned v)
+{
+    BuildNumberFrame(buf, size, TASK_WRITE, "Bd", v, 2);
+}
+
+void ProtocolObj::WriteBacklightState(char* buf, unsigned size, bool on)
+{
+    BuildNumberFrame(buf, size, TASK_WRITE, "Bl", on, 0);
+}
+
+void ProtocolObj::WriteFlashing(char* buf, unsigned size, bool on)
+{
+    BuildNumberFrame(buf, size, TASK_WRITE, "Bb", on, 0);
+}
+
+void ProtocolObj::WriteBreakVal(char* buf, unsigned size, int v, unsigned point)
+{
+    BuildFixPointFrame(buf, size, "Ib", v, point, 4);
+}
+
+void ProtocolObj::WriteDiRegim(char* buf, unsigned size, unsigned v)
+{
+    BuildNumberFrame(buf, size, TASK_WRITE, "Ia", v, 0);
+}
+
+void ProtocolObj::WriteDiResetTime(char* buf, unsigned size, unsigned v)
+{
+    BuildNumberFrame(buf, size, TASK_WRITE, "Dt", v, 0);
+}
+
+void ProtocolObj::WriteRange(char* buf, unsigned size, Ranges r)
+{
+    char value[kRangeCodeSize];
+    BuildStrForRange(value, sizeof value, r);
+    BuildFrame(buf, size, TASK_WRITE, "Id", value);
+}
+
+void ProtocolObj::WritePointPosVal(char* buf, unsigned size, unsigned p)
+{
+    BuildNumberFrame(buf, size, TASK_WRITE, "Sp", p, 0);
+}
+
+void ProtocolObj::WriteRangeMinVal(char* buf, unsigned size, int v, unsigned point,
+                                   unsigned digits)
+{
+    BuildFixPointFrame(buf, size, "Sb", v, point, digits);
+}
+
+void ProtocolObj::WriteRangeMaxVal(char* buf, unsigned size, int v, unsigned point,
+                                   unsigned digits)
+{
+    BuildFixPointFrame(buf, size, "Se", v, point, digits);
+}
+
+void ProtocolObj::WriteScaleType(char* buf, unsigned size, ScaleType t)
+{
+    BuildNumberFrame(buf, size, TASK_WRITE, "Sv", static_cast<unsigned>(t), 0);
+}
+
+void ProtocolObj::WriteScaleMidState(char* buf, unsigned size, bool on)
+{
+    BuildNumberFrame(buf, size, TASK_WRITE, "Sc", on, 0);
+}
+
+void ProtocolObj::WriteAvgPeriodVal(char* buf, unsigned size, unsigned v)
+{
+    BuildNumberFrame(buf, size, TASK_WRITE, "Si", v, 3);
+}
+
+void ProtocolObj::WriteSpValue(char* buf, unsigned size, unsigned i, int v, unsigned point)
+{
+    char mnemonic[kSpMnemonicSize];
+    SpMnemonic(mnemonic, i, "d");
+    BuildFixPointFrame(buf, size, mnemonic, v, point, 4);
+}
+
+void ProtocolObj::WriteSpState(char* buf, unsigned size, unsigned i, bool on)
+{
+    char mnemonic[kSpMnemonicSize];
+    SpMnemonic(mnemonic, i, "v");
+    BuildNumberFrame(buf, size, TASK_WRITE, mnemonic, on, 0);
+}
+
+void ProtocolObj::WriteSpType(char* buf, unsigned size, unsigned i, SpType t)
+{
+    char mnemonic[kSpMnemonicSize];
+    SpMnemonic(mnemonic, i, "v");
+    BuildNumberFrame(buf, size, TASK_WRITE, mnemonic, static_cast<unsigned>(t), 0);
+}
+
+void ProtocolObj::WriteSpHysteresis(char* buf, unsigned size, unsigned i, int v,
+                                    unsigned point)
+{
+    char mnemonic[kSpMnemonicSize];
+    SpMnemonic(mnemonic, i, "g");
+    BuildFixPointFrame(buf, size, mnemonic, v, point, 4);
+}
+
+void ProtocolObj::WriteSpRelay(char* buf, unsigned size, unsigned i, bool on)
+{
+    char mnemonic[kSpMnemonicSize];
+    SpMnemonic(mnemonic, i, "r");
+    BuildNumberFrame(buf, size, TASK_WRITE, mnemonic, on, 0);
+}
+
+void ProtocolObj::WritePidSP(char* buf, unsigned size, int v, unsigned point)
+{
+    BuildFixPointFrame(buf, size, "Pu", v, point, 4);
+}
+
+void ProtocolObj::WritePidField(char* buf, unsigned size, int v, unsigned point)
+{
+    BuildFixPointFrame(buf, size, "Px", v, point, 4);
+}
+
+void ProtocolObj::WritePidDiff(char* buf, unsigned size, int v)
+{
+    BuildNumberFrame(buf, size, TASK_WRITE, "Pd", static_cast<unsigned>(v), 4);
+}
+
+void ProtocolObj::WritePidIntegrate(char* buf, unsigned size, int v)
+{
+    BuildNumberFrame(buf, size, TASK_WRITE, "Pi", static_cast<unsigned>(v), 4);
+}
+
+void ProtocolObj::WriteScaleViewDate(char* buf, unsigned size, ScaleView v)
+{
+    BuildNumberFrame(buf, size, TASK_WRITE, "Bz", static_cast<unsigned>(v), 0);
+}
+
+void ProtocolObj::WriteColdLap(char* buf, unsigned size, const char* text)
+{
+    // The device takes at most 15 characters of the typed temperature.
+    char value[kValueSize];
+    std::snprintf(value, sizeof value, "%s", text != nullptr ? text : "");
+    BuildFrame(buf, size, TASK_WRITE, "Dt", value);
+}
+
+void ProtocolObj::WriteHexVal(char* buf, unsigned size, const std::string& text)
+{
+    BuildFrame(buf, size, TASK_WRITE, "Ih", text.c_str());
+}
+
+void ProtocolObj::WriteHexVal(char* buf, unsigned size, unsigned short code)
+{
+    // The code bytes may be zero, so they are placed one by one after the
+    // text part of the frame instead of going through a format string.
+    const char* mnemonic = "Ih";
+    SetMode(mnemonic, TASK_WRITE);
+    if (buf == nullptr || size == 0)
+        return;
+    const int head = std::snprintf(buf, size, "%s%s%u%s", PrefixOf(TASK_WRITE),
+                                   addr_text.c_str(), channel, mnemonic);
+    const char tail[] = {static_cast<char>(code & 0xFF), static_cast<char>(code >> 8), '\r'};
+    unsigned pos = head > 0 ? static_cast<unsigned>(head) : 0;
+    for (char c : tail) {
+        if (pos + 1 >= size)
+            break;
+        buf[pos++] = c;
+    }
+    buf[pos < size ? pos : size - 1] = '\0';
+}
+
+void ProtocolObj::WriteCalibrationStatus(char* buf, unsigned size, bool on)
+{
+    BuildNumberFrame(buf, size, TASK_SERVICE, "Rc", on, 0);
+}
+
+void ProtocolObj::WriteCalibrationZero(char* buf, unsigned size)
+{
+    BuildFrame(buf, size, TASK_SERVICE, "Cb", "");
+}
+
+void ProtocolObj::WriteCalibrationMax(char* buf, unsigned size)
+{
+    BuildFrame(buf, size, TASK_SERVICE, "Ce", "");
+}
+
+void ProtocolObj::WriteColdLapState(char* buf, unsigned size, bool on)
+{
+    BuildNumberFrame(buf, size, TASK_SERVICE, "Rt", on, 0);
+}
+
+// ---- answers ----
+
+bool ProtocolObj::IsLastRequest(const char* mnemonic) const
+{
+    return std::strcmp(last_request, mnemonic) == 0;
+}
+
+bool ProtocolObj::ParsingAnswer(const char* data, unsigned len)
+{
+    mode = TASK_IDLE;
+    if (!HasEcho(data, len, addr_text))
+        return false;
+    ClearAnswer();
+    unsigned out = 0;
+    for (unsigned i = 3; i < len && out < sizeof answer - 1; ++i) {
+        const char c = data[i];
+        if (c == '\r' || c == '\n' || c == '\0')
+            break;
+        answer[out++] = c;
+    }
+    return true;
+}
+
+bool ProtocolObj::GetIntValue(const char* data, unsigned len, int& value)
+{
+    if (!IsItemInIntArray(last_request) || !ParsingAnswer(data, len))
+        return false;
+    const IntRule* rule = FindIntRule(last_request);
+    if (rule == nullptr)
+        return false;
+    value = ConvertBody(answer, rule->form);
+    return IsInRange(value, rule->min, rule->max);
+}
+
+bool ProtocolObj::GetBoolValue(const char* data, unsigned len, bool& value)
+{
+    if (!IsItemInBoolArray(last_request) || !ParsingAnswer(data, len))
+        return false;
+    const int n = ConvertBody(answer, FORM_DIGITS);
+    value = n != 0;
+    return n == 0 || n == 1;
+}
+
+bool ProtocolObj::GetDeviceType(const char* data, unsigned len, DevType& type)
+{
+    if (!IsLastRequest("Dn") || !ParsingAnswer(data, len))
+        return false;
+    return GetDevTypeFromName(static_cast<const char*>(answer), type);
+}
+
+bool ProtocolObj::ReadRange(const char* data, unsigned len, Ranges& range,
+                            bool (*decode)(unsigned char, unsigned char, Ranges&))
+{
+    if (!IsLastRequest("Id") || !ParsingAnswer(data, len))
+        return false;
+    // A short body leaves zero bytes here, which no range code contains.
+    return decode(static_cast<unsigned char>(answer[0]), static_cast<unsigned char>(answer[1]),
+                  range);
+}
+
+bool ProtocolObj::GetRangeValue(const char* data, unsigned len, Ranges& range)
+{
+    return ReadRange(data, len, range, GetRangeById);
+}
+
+bool ProtocolObj::GetUniversRangeValue(const char* data, unsigned len, Ranges& range)
+{
+    return ReadRange(data, len, range, GetUniversalRangeById);
+}
+
+bool ProtocolObj::GetDevCRC(const char* data, unsigned len, char* buf, unsigned size)
+{
+    return IsLastRequest("Dc") && GetTextValue(data, len, buf, size);
+}
+
+bool ProtocolObj::GetTextValue(const char* data, unsigned len, char* buf, unsigned size)
+{
+    if (!ParsingAnswer(data, len))
+        return false;
+    // The text starts at the body's second character.
+    if (buf != nullptr && size > 0)
+        std::snprintf(buf, size, "%s", answer[0] != '\0' ? answer + 1 : "");
+    return true;
+}
+
+bool ProtocolObj::GetWriteDone(const char* data, unsigned len)
+{
+    if (mode != TASK_WRITE)
+        return false;
+    if (!IsLastRequest("Da"))
+        return ParsingAnswer(data, len);
+    // After an address change the device answers from its new address.
+    if (!HasEcho(data, len, DecToHex(new_address)))
+        return false;
+    SetAddr(new_address);
+    mode = TASK_IDLE;
+    ClearAnswer();
+    return true;
+}
+
+bool ProtocolObj::GetModeDone(const char* data, unsigned len)
+{
+    return ParsingAnswer(data, len);
+}

@@ -6,7 +6,7 @@
 
 #include "../common/defines.h"
 
-enum TaskMode { TASK_READ = 0, TASK_WRITE = 1, TASK_SERVICE = 2, TASK_IDLE = 4 };
+enum TaskMode : int { TASK_READ = 0, TASK_WRITE = 1, TASK_SERVICE = 2, TASK_IDLE = 4 };
 
 class ProtocolObj {
 public:
@@ -74,6 +74,19 @@ public:
     bool GetModeDone(const char* data, unsigned len);
 
 private:
+    // Every frame: prefix of the kind, address, channel, mnemonic, value text, CR.
+    void BuildFrame(char* buf, unsigned size, TaskMode m, const char* mnemonic,
+                    const char* value);
+    // Value as an unsigned decimal, zero-padded to `width` digits (0: no padding).
+    void BuildNumberFrame(char* buf, unsigned size, TaskMode m, const char* mnemonic,
+                          unsigned v, int width);
+    // Value as a signed fixed-point field of a write frame.
+    void BuildFixPointFrame(char* buf, unsigned size, const char* mnemonic, int v,
+                            unsigned point, unsigned digits);
+    bool IsLastRequest(const char* mnemonic) const;
+    bool ReadRange(const char* data, unsigned len, Ranges& range,
+                   bool (*decode)(unsigned char, unsigned char, Ranges&));
+
     unsigned address;
     std::string addr_text;
     unsigned new_address = 0;
