@@ -38,5 +38,8 @@ public:
     void ClearList();
 
 private:
+    bool HasConfirmed(const std::string& port, unsigned address) const;
+    unsigned RemoveUnconfirmed(const std::string& port, unsigned address, unsigned keep);
+
     std::vector<ConnectionItem> items;
 };

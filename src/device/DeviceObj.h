@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "../common/defines.h"
 #include "AdvanceSetpoints.h"
@@ -100,6 +101,8 @@ private:
     bool IsUniversal() const;
     void CheckRangeLimit(int& v) const;
     int ClampToScale(int v) const;
+    int BreakValLimit() const;
+    std::vector<Ranges> ComboRanges() const;
 
     DevType dev_type;
     int dev_point;

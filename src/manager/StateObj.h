@@ -19,6 +19,8 @@ public:
     unsigned GetProgress() const;
 
 private:
+    unsigned Percent() const;
+
     SmState state;
     unsigned id_count;
     unsigned sub_id_count;
