@@ -34,6 +34,9 @@ public:
     static speed_t GetBaudRate(BaudRate rate);
 
 private:
+    // Reads within one wait until a line end, a full buffer or the wait's end.
+    int CollectAnswer(char* answer, unsigned size);
+
     bool is_open = false;
     char port_path[kPathSize] = {};
     BaudRate baud_rate = BR_9600;

@@ -1,0 +1,342 @@
+// The serial line against emulated devices on a pseudo-terminal.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <vector>
+
+#include "device/SerialPort.h"
+#include "support/DeviceEmulator.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr unsigned kWaitMs = 100;
+constexpr unsigned kPauseMs = 10;
+constexpr unsigned kAnswerSize = 32;
+
+struct Result {
+    bool ok = false;
+    std::string answer;   // the buffer up to its first zero byte
+    std::string raw;      // all 32 bytes of the buffer
+};
+
+Result Exchange(SerialPort& port, const std::string& frame, unsigned tries = 3)
+{
+    char buf[kAnswerSize] = {};
+    Result result;
+    result.ok = port.SendNBData(frame.data(), static_cast<unsigned>(frame.size()), buf,
+                                kAnswerSize, tries);
+    result.answer.assign(buf, strnlen(buf, kAnswerSize));
+    result.raw.assign(buf, kAnswerSize);
+    return result;
+}
+
+long MsSince(Clock::time_point start)
+{
+    return static_cast<long>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+}
+
+bool WaitUntil(const std::function<bool()>& done)
+{
+    for (int i = 0; i < 400; ++i) {
+        if (done()) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return done();
+}
+
+class SerialPortTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(emu.IsReady());
+        device = emu.AddDevice(DT_F5321_21, 1, BR_19200);
+    }
+
+    void Open(BaudRate rate = BR_19200)
+    {
+        port.SetPortSettings(emu.SlavePath(), rate);
+        ASSERT_TRUE(port.OpenNBPort());
+        ASSERT_TRUE(port.IsOpen());
+    }
+
+    DeviceEmulator emu;
+    int device = -1;
+    SerialPort port{kWaitMs, kPauseMs};
+};
+
+TEST(SerialPortSpeeds, MapsTheFourRatesAndEverythingElseTo9600)
+{
+    const struct {
+        int rate;
+        speed_t speed;
+    } cases[] = {{BR_4800, B4800}, {BR_9600, B9600}, {BR_19200, B19200},
+                 {BR_38400, B38400}, {0, B9600}, {5, B9600}, {-1, B9600}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(SerialPort::GetBaudRate(static_cast<BaudRate>(c.rate)), c.speed) << c.rate;
+    }
+}
+
+// One device per speed at addresses 1..4: at each speed only the device
+// listening at that speed answers, and the line really runs at that speed.
+TEST_F(SerialPortTest, ExchangesAtEachSpeed)
+{
+    emu.SetBaud(device, BR_4800);
+    emu.AddDevice(DT_F5321_22, 2, BR_9600);
+    emu.AddDevice(DT_DI5321_2, 3, BR_19200);
+    emu.AddDevice(DT_F5345_3M, 4, BR_38400);
+    const std::string names[] = {"F5321.21", "F5321.22", "DI5321.2", "F5345.3M"};
+    for (int rate = BR_4800; rate <= BR_38400; ++rate) {
+        SCOPED_TRACE(rate);
+        Open(static_cast<BaudRate>(rate));
+        EXPECT_EQ(emu.LineBaud(), rate);
+        const std::string own = "$0" + std::to_string(rate) + "0Dn\r";
+        const Result answered = Exchange(port, own);
+        EXPECT_TRUE(answered.ok);
+        EXPECT_EQ(answered.answer, "!0" + std::to_string(rate) + names[rate - 1] + "\r");
+        const std::string other = "$0" + std::to_string(rate % 4 + 1) + "0Dn\r";
+        EXPECT_FALSE(Exchange(port, other, 1).ok);
+        ASSERT_TRUE(emu.WaitForFrames(2, 1000));
+        for (const EmuFrame& frame : emu.Frames()) {
+            EXPECT_EQ(frame.baud, rate);
+        }
+        emu.ClearLogs();
+        port.ClosePort();
+        EXPECT_FALSE(port.IsOpen());
+    }
+}
+
+TEST_F(SerialPortTest, UnknownRatesOpenAt9600)
+{
+    emu.SetBaud(device, BR_9600);
+    for (int rate : {0, 5}) {
+        SCOPED_TRACE(rate);
+        Open(static_cast<BaudRate>(rate));
+        EXPECT_EQ(emu.LineBaud(), BR_9600);
+        EXPECT_EQ(Exchange(port, "$010Dn\r").answer, "!01F5321.21\r");
+        port.ClosePort();
+    }
+}
+
+TEST_F(SerialPortTest, SilentDeviceFailsAfterAllTries)
+{
+    Open();
+    emu.SetFault(device, EmuFault::Silent);
+    const Clock::time_point start = Clock::now();
+    const Result result = Exchange(port, "$010Dn\r", 3);
+    EXPECT_FALSE(result.ok);
+    EXPECT_GE(MsSince(start), static_cast<long>(3 * (kWaitMs + kPauseMs)));
+    EXPECT_EQ(result.raw, std::string(kAnswerSize, '\0'));
+    EXPECT_EQ(emu.Frames().size(), 1u);   // written once, not once per try
+    EXPECT_TRUE(port.IsOpen());
+}
+
+TEST_F(SerialPortTest, AnswerEndsTheExchangeWithoutPause)
+{
+    port.SetTiming(kWaitMs, 3000);
+    Open();
+    const Clock::time_point start = Clock::now();
+    EXPECT_TRUE(Exchange(port, "$010Dn\r", 10).ok);
+    EXPECT_LT(MsSince(start), 2500);
+}
+
+TEST_F(SerialPortTest, ZeroTriesWritesTheFrameAndFails)
+{
+    Open();
+    const Result result = Exchange(port, "$010Sb\r", 0);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.raw, std::string(kAnswerSize, '\0'));
+    ASSERT_TRUE(emu.WaitForFrames(1, 1000));
+    EXPECT_EQ(emu.Frames()[0].bytes, "$010Sb\r");
+}
+
+TEST_F(SerialPortTest, ClosedLineSendsNothing)
+{
+    EXPECT_FALSE(port.IsOpen());
+    EXPECT_FALSE(Exchange(port, "$010Dn\r").ok);
+    Open();
+    port.ClosePort();
+    port.ClosePort();   // a second close does nothing
+    EXPECT_FALSE(Exchange(port, "$010Dn\r").ok);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(emu.Frames().empty());
+}
+
+// The pieces of one answer are collected within the wait; an answer that
+// never ends is what arrived when the wait ran out.
+TEST_F(SerialPortTest, CollectsAnAnswerArrivingInPieces)
+{
+    port.SetTiming(500, kPauseMs);
+    Open();
+    emu.SetSetting(device, "Sp", 1);
+    emu.SetSetting(device, "Sb", 1234);
+    EmuFaultConfig fault(EmuFault::Fragmented);
+    fault.first_piece = 4;
+    fault.gap_ms = 40;
+    emu.SetFault(device, fault);
+    EXPECT_EQ(Exchange(port, "$010Sb\r", 1).answer, "!01+123.4\r");
+
+    emu.ClearFault(device);
+    emu.SetNextAnswer("!01+1234");
+    const Result open_ended = Exchange(port, "$010Sb\r", 1);
+    EXPECT_TRUE(open_ended.ok);
+    EXPECT_EQ(open_ended.answer, "!01+1234");
+}
+
+// Bytes already waiting when a frame goes out belong to nobody: injected
+// noise, or a late answer to an earlier frame.
+TEST_F(SerialPortTest, DiscardsInputWaitingBeforeTheFrame)
+{
+    const std::vector<std::function<void()>> stale_sources = {
+        [&] { ASSERT_TRUE(emu.InjectBytes("!01STALE\r")); },
+        [&] {
+            EmuFaultConfig late(EmuFault::Late);
+            late.delay_ms = kWaitMs * 3;
+            emu.SetFault(device, late);
+            EXPECT_FALSE(Exchange(port, "$010Sb\r", 1).ok);
+            emu.ClearFault(device);
+        },
+    };
+    Open();
+    for (std::size_t i = 0; i < stale_sources.size(); ++i) {
+        SCOPED_TRACE(i);
+        stale_sources[i]();
+        ASSERT_TRUE(WaitUntil([&] { return emu.PendingInput() > 0; }));
+        EXPECT_EQ(Exchange(port, "$010Dn\r").answer, "!01F5321.21\r");
+        EXPECT_EQ(emu.PendingInput(), 0u);
+    }
+}
+
+TEST_F(SerialPortTest, OverlongAnswerIsCutAndItsTailDropped)
+{
+    Open();
+    std::string longer = "!01";
+    for (int i = 0; longer.size() < 39; ++i) {
+        longer += static_cast<char>('A' + i % 26);
+    }
+    longer += '\r';
+    ASSERT_EQ(longer.size(), 40u);
+    emu.SetNextAnswer(longer);
+    const Result first = Exchange(port, "$010Sb\r");
+    EXPECT_TRUE(first.ok);
+    EXPECT_EQ(first.raw, longer.substr(0, kAnswerSize));
+    ASSERT_TRUE(WaitUntil([&] { return emu.PendingInput() == 8; }));
+    EXPECT_EQ(Exchange(port, "$010Dn\r").answer, "!01F5321.21\r");
+}
+
+TEST_F(SerialPortTest, MissingDeviceFileIsReported)
+{
+    TempDir dir;
+    ASSERT_TRUE(dir.IsReady());
+    const std::string path = dir.Path() + "/ttyUSB9";
+    port.SetPortSettings(path, BR_9600);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(port.OpenNBPort());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "open_port: Unable to open " + path + " - No such file or directory\n");
+    EXPECT_FALSE(port.IsOpen());
+    EXPECT_FALSE(Exchange(port, "$010Dn\r").ok);
+}
+
+// However the line is closed, the device file gets back the settings it had.
+TEST_F(SerialPortTest, ClosingRestoresTheSettingsFoundAtOpen)
+{
+    const int fd = emu.SlaveFd();
+    struct termios raw = {};
+    ASSERT_EQ(tcgetattr(fd, &raw), 0);
+    struct termios odd = raw;
+    cfsetispeed(&odd, B1200);
+    cfsetospeed(&odd, B1200);
+    odd.c_cflag |= CSTOPB;   // a pty keeps CS8 and no parity whatever it is told
+    odd.c_lflag |= ICANON | ISIG | IEXTEN;
+    odd.c_oflag |= OPOST;
+    odd.c_iflag |= IXON | ICRNL;
+    odd.c_cc[VMIN] = 3;
+
+    const std::vector<std::pair<const char*, std::function<void(std::unique_ptr<SerialPort>&)>>>
+        closers = {
+            {"ClosePort", [](std::unique_ptr<SerialPort>& p) { p->ClosePort(); }},
+            {"SetPortSettings",
+             [](std::unique_ptr<SerialPort>& p) { p->SetPortSettings("/nonexistent", BR_9600); }},
+            {"destructor", [](std::unique_ptr<SerialPort>& p) { p.reset(); }},
+        };
+    for (const auto& closer : closers) {
+        SCOPED_TRACE(closer.first);
+        ASSERT_EQ(tcsetattr(fd, TCSANOW, &odd), 0) << strerror(errno);
+        struct termios before = {};
+        ASSERT_EQ(tcgetattr(fd, &before), 0);
+
+        auto line = std::make_unique<SerialPort>(kWaitMs, kPauseMs);
+        line->SetPortSettings(emu.SlavePath(), BR_38400);
+        ASSERT_TRUE(line->OpenNBPort());
+        struct termios during = {};
+        ASSERT_EQ(tcgetattr(fd, &during), 0);
+        EXPECT_EQ(cfgetispeed(&during), static_cast<speed_t>(B38400));
+        EXPECT_EQ(during.c_lflag & (ICANON | ISIG | IEXTEN), 0u);
+        EXPECT_EQ(during.c_cflag & (CSIZE | PARENB | CSTOPB), static_cast<tcflag_t>(CS8));
+
+        closer.second(line);
+        if (line) {
+            EXPECT_FALSE(line->IsOpen());
+        }
+        struct termios after = {};
+        ASSERT_EQ(tcgetattr(fd, &after), 0);
+        EXPECT_EQ(after.c_iflag, before.c_iflag);
+        EXPECT_EQ(after.c_oflag, before.c_oflag);
+        EXPECT_EQ(after.c_cflag, before.c_cflag);
+        EXPECT_EQ(after.c_lflag, before.c_lflag);
+        EXPECT_EQ(cfgetispeed(&after), cfgetispeed(&before));
+        EXPECT_EQ(std::memcmp(after.c_cc, before.c_cc, sizeof(after.c_cc)), 0);
+    }
+    ASSERT_EQ(tcsetattr(fd, TCSANOW, &raw), 0);
+}
+
+// The stored path keeps its first 255 characters, and that is what opens.
+TEST_F(SerialPortTest, PathIsCutTo255Characters)
+{
+    TempDir dir;
+    ASSERT_TRUE(dir.IsReady());
+    std::string folder = dir.Path() + "/" + std::string(100, 'd');
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    std::string cut = folder + "/";
+    cut += std::string(255 - cut.size(), 'p');
+    ASSERT_EQ(cut.size(), 255u);
+    ASSERT_EQ(symlink(emu.SlavePath().c_str(), cut.c_str()), 0);
+
+    port.SetPortSettings(cut + std::string(45, 'x'), BR_19200);
+    ASSERT_TRUE(port.OpenNBPort());
+    EXPECT_EQ(Exchange(port, "$010Dn\r").answer, "!01F5321.21\r");
+}
+
+// A line that goes away fails the exchange without hanging or crashing:
+// before the frame (the write fails) or in answer to it (the reads fail).
+TEST_F(SerialPortTest, VanishedLineFailsCleanly)
+{
+    Open();
+    emu.SetFault(device, EmuFault::Vanish, 1);
+    EXPECT_TRUE(Exchange(port, "$010Dn\r").ok);
+    EXPECT_FALSE(Exchange(port, "$010Dn\r", 3).ok);
+    EXPECT_TRUE(emu.IsVanished());
+
+    testing::internal::CaptureStdout();
+    const Result after = Exchange(port, "$010Dn\r", 3);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Failed to write data to port\n");
+    EXPECT_FALSE(after.ok);
+    port.ClosePort();
+    EXPECT_FALSE(port.IsOpen());
+}
+
+} // namespace
