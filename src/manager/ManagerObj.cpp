@@ -717,17 +717,18 @@ std::string ManagerObj::GetCRC()
 
 bool ManagerObj::WriteHexValue(float value)
 {
+    unsigned address = 0;
+    if (!BeginSingleOp(address))
+        return false;
     const float code = CalcHexCodFromValue(value, cur_dev.GetScaleF(EDGE_START),
                                            cur_dev.GetScaleF(EDGE_END), cur_dev.GetRange(),
                                            cur_dev.GetScaleType());
     // A range without electrical limits (or an empty scale) gives no code to send.
     if (!(code > -2147483648.0f && code < 2147483648.0f)) {
+        ClosePort();
         std::puts("failed to write hex value");
         return false;
     }
-    unsigned address = 0;
-    if (!BeginSingleOp(address))
-        return false;
     ProtocolObj proto(address, 0);
     LineExchange ex;
     if (cur_dev.GetDiRegim() == 1) {
