@@ -439,6 +439,18 @@ void DeviceObj::SetSPValueById(unsigned i, int v)
     setpoints.SetSpValue(i, v);
 }
 
+// A value read from the device or a configuration file arrives one setpoint at
+// a time while its neighbours still hold earlier values, so it is kept inside
+// the scale only; measuring it against them would corrupt a rising set.
+void DeviceObj::LoadSPValueById(unsigned i, int v)
+{
+    if (IsUniversal()) {
+        adv_setpoints.SetSpValue(i, ClampToScale(v));
+    } else {
+        setpoints.SetSpValue(i, ClampToScale(v));
+    }
+}
+
 void DeviceObj::SetSPStateById(unsigned i, bool on)
 {
     setpoints.SetSpState(i, on);

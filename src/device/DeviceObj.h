@@ -74,6 +74,7 @@ public:
     int GetAdvSpHystById(unsigned i) const;
     bool GetAdvSpRelayById(unsigned i) const;
     void SetSPValueById(unsigned i, int v);
+    void LoadSPValueById(unsigned i, int v);
     void SetSPStateById(unsigned i, bool on);
     void SetSPTypeById(unsigned i, int t);
     void SetSPHysteresisById(unsigned i, int h);

@@ -18,7 +18,7 @@ unsigned BreakValPoint(Dev d)
 template <unsigned I>
 struct SimpleSp {
     static int Value(Dev d) { return d.GetSPValueById(I); }
-    static void SetValue(DeviceObj& d, int v) { d.SetSPValueById(I, v); }
+    static void SetValue(DeviceObj& d, int v) { d.LoadSPValueById(I, v); }
     static void WriteValue(Proto p, Dev d, char* b, unsigned s)
     {
         p.WriteSpValue(b, s, I, d.GetSPValueById(I), d.GetPointPos());
@@ -35,7 +35,7 @@ struct SimpleSp {
 template <unsigned I>
 struct AdvancedSp {
     static int Value(Dev d) { return d.GetAdvSpValueById(I); }
-    static void SetValue(DeviceObj& d, int v) { d.SetSPValueById(I, v); }
+    static void SetValue(DeviceObj& d, int v) { d.LoadSPValueById(I, v); }
     static void WriteValue(Proto p, Dev d, char* b, unsigned s)
     {
         p.WriteSpValue(b, s, I, d.GetAdvSpValueById(I), d.GetPointPos());

@@ -271,6 +271,21 @@ TEST_F(SimpleSetpointsTest, IndexBeyondTheFourChangesNothing)
     EXPECT_EQ(dev.GetAdvSpValueById(0), 9999);
 }
 
+// Values taken from a device or a file one by one: a rising set arrives whole,
+// only the scale limits apply.
+TEST_F(SimpleSetpointsTest, LoadedValuesIgnoreTheOldNeighbours)
+{
+    const int loaded[4] = {500, 600, 700, 5000};
+    for (unsigned i = 0; i < 4; ++i) {
+        dev.LoadSPValueById(i, loaded[i]);
+    }
+    EXPECT_EQ(Values(), (std::vector<int>{500, 600, 700, 1000}));
+    dev.LoadSPValueById(0, -50);
+    EXPECT_EQ(dev.GetSPValueById(0), 0);
+    dev.LoadSPValueById(4, 50);  // no fifth setpoint
+    EXPECT_EQ(Values(), (std::vector<int>{0, 600, 700, 1000}));
+}
+
 TEST_F(SimpleSetpointsTest, ScaleShrinkClampsWithoutReordering)
 {
     dev.SetRangeMax(250);
