@@ -38,15 +38,20 @@ std::uint64_t BitsPerSecond(BaudRate baud)
 }
 
 // Absolute-deadline sleep: what the serving thread spent since the frame
-// arrived does not add to the delay.
+// arrived does not add to the delay.  The kernel wakes a sleeper a little
+// late, so the last stretch is spun to send the answer on time.
 void SleepUntil(Clock::time_point deadline)
 {
+    const Clock::time_point wake = deadline - std::chrono::microseconds(300);
     const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                        deadline.time_since_epoch()).count();
+                        wake.time_since_epoch()).count();
     struct timespec ts = {};
     ts.tv_sec = static_cast<time_t>(ns / 1000000000);
     ts.tv_nsec = static_cast<long>(ns % 1000000000);
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
+    while (Clock::now() < wake &&
+           clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
+    }
+    while (Clock::now() < deadline) {
     }
 }
 
@@ -334,6 +339,7 @@ void DeviceEmulator::SetWireTime(bool enabled, unsigned turnaround)
 {
     std::lock_guard<std::mutex> lock(mutex);
     wire_time = enabled;
+    spin_for_requests = enabled;
     turnaround_us = turnaround;
 }
 
@@ -355,7 +361,13 @@ void DeviceEmulator::Serve()
     char buf[256];
     for (;;) {
         struct pollfd fds[2] = {{master, POLLIN, 0}, {wake[0], POLLIN, 0}};
-        if (poll(fds, 2, -1) < 0) {
+        // With wire time on, the line is watched without sleeping so that a
+        // request's arrival is seen at once, not after a wake-up.
+        const int ready = poll(fds, 2, spin_for_requests ? 0 : -1);
+        if (ready == 0) {
+            continue;
+        }
+        if (ready < 0) {
             if (errno == EINTR) {
                 continue;
             }

@@ -6,6 +6,7 @@
 
 #include <termios.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -104,6 +105,7 @@ private:
     bool next_answer_set = false;
     std::size_t discarded = 0;
     bool wire_time = false;
+    std::atomic<bool> spin_for_requests{false};
     unsigned turnaround_us = 0;
     std::uint64_t emulated_ns = 0;
 };
