@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -680,6 +681,12 @@ struct RoundTripCase {
     void (*edit)(DeviceObj&);
     Names edited;
 };
+
+// Test listings show the case's title rather than its bytes.
+void PrintTo(const RoundTripCase& c, std::ostream* os)
+{
+    *os << c.title;
+}
 
 class ManagerRollbackTripTest : public ManagerConfigTest,
                                 public testing::WithParamInterface<RoundTripCase> {
