@@ -34,6 +34,31 @@ unsigned short Crc(const Bytes& data, std::size_t count)
     return Crc16_for_buffers(data.data(), static_cast<int>(count), 0xFFFF);
 }
 
+// Root ignores file permissions; while one of these lives, a test run as root
+// acts as the unprivileged user "nobody" (the directory is opened up for it).
+class OrdinaryUser {
+public:
+    explicit OrdinaryUser(const std::string& dir)
+    {
+        if (geteuid() != 0)
+            return;
+        switched = chmod(dir.c_str(), 0755) == 0 && seteuid(kNobody) == 0;
+    }
+    ~OrdinaryUser()
+    {
+        if (switched)
+            (void)seteuid(0);
+    }
+    OrdinaryUser(const OrdinaryUser&) = delete;
+    OrdinaryUser& operator=(const OrdinaryUser&) = delete;
+
+    bool Ready() const { return geteuid() != 0; }
+
+private:
+    static constexpr uid_t kNobody = 65534;
+    bool switched = false;
+};
+
 // A fresh temporary directory per test, removed with all its files.
 class FileChecksumTest : public ::testing::Test {
 protected:
@@ -62,12 +87,6 @@ protected:
     {
         std::ifstream in(path, std::ios::binary);
         return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-
-    // A read-only file; as root permissions are not enforced, so none is made.
-    bool MakeReadOnly(const std::string& path) const
-    {
-        return geteuid() != 0 && chmod(path.c_str(), 0444) == 0;
     }
 
     std::filesystem::path dir_;
@@ -189,9 +208,9 @@ TEST_F(FileChecksumTest, ReadOnlyFileCannotBeChecksummedOrScrambled)
 {
     const Bytes data = Pattern(10);
     const std::string path = Write(data);
-    if (!MakeReadOnly(path)) {
-        GTEST_SKIP() << "file permissions are not enforced for this user";
-    }
+    ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+    const OrdinaryUser user(dir_.string());
+    ASSERT_TRUE(user.Ready());
     unsigned short crc = 0x5555;
     EXPECT_FALSE(calc_crc16_of_file(path.c_str(), 0, &crc));
     EXPECT_EQ(crc, 0x5555);
