@@ -737,13 +737,7 @@ bool ManagerObj::WriteHexValue(float value)
         proto.WriteHexVal(ex.frame, kBuf, static_cast<unsigned short>(int(code) & 0xFFFF));
         ex.length = ProtocolObj::kRawHexFrameLength;
     }
-    if (!Transfer(ex, kSettingTries))
-        return FailExchange(EW_ERR_CONNECTION);
-    ClosePort();
-    const bool done = proto.GetWriteDone(ex.answer, kBuf);
-    if (!done)
-        std::puts("failed to write hex value");
-    return done;
+    return SendWrite(proto, ex, "failed to write hex value");
 }
 
 bool ManagerObj::WriteColdLapVal(const char* text)
@@ -754,12 +748,20 @@ bool ManagerObj::WriteColdLapVal(const char* text)
     ProtocolObj proto(address, 0);
     LineExchange ex;
     proto.WriteColdLap(ex.frame, kBuf, text);
+    return SendWrite(proto, ex, "failed to write Cold Lap value");
+}
+
+// A dialog's write frame with 10 tries; the line is closed afterwards.  No
+// answer stores the connection error; an answer that does not acknowledge
+// prints `failure` and stores nothing.
+bool ManagerObj::SendWrite(ProtocolObj& proto, LineExchange& ex, const char* failure)
+{
     if (!Transfer(ex, kSettingTries))
         return FailExchange(EW_ERR_CONNECTION);
     ClosePort();
     const bool done = proto.GetWriteDone(ex.answer, kBuf);
     if (!done)
-        std::puts("failed to write Cold Lap value");
+        std::puts(failure);
     return done;
 }
 

@@ -114,6 +114,7 @@ private:
 
     bool BeginSingleOp(unsigned& address);
     std::string ReadText(const char* mnemonic);
+    bool SendWrite(ProtocolObj& proto, LineExchange& ex, const char* failure);
     bool CalibrationWrite(unsigned address, Ranges range);
     bool CalibrationService(unsigned address, const char* mnemonic, bool on, const char* message);
 

@@ -7,8 +7,10 @@
 
 namespace {
 
-const std::string kPort0 = "/dev/ttyUSB0";
-const std::string kPort1 = "/dev/ttyUSB1";
+// Port texts are list keys only: the device list never opens a port.
+const std::string kFakePort0 = "/dev/ttyUSB0";
+const std::string kFakePort1 = "/dev/ttyUSB1";
+const std::string kFakeUnusedPort = "/dev/ttyACM0";
 
 struct Entry {
     std::string port;
@@ -57,17 +59,17 @@ struct AddCase {
 TEST(ConnectionDataTest, AddKeepsOneEntryPerPortAndAddress)
 {
     const std::vector<AddCase> cases = {
-        {"confirmed twice", {{kPort0, 5, true}}, {kPort0, 5, true}, false, {{kPort0, 5, true}}},
-        {"unconfirmed newcomer refused", {{kPort0, 5, true}}, {kPort0, 5, false}, false,
-         {{kPort0, 5, true}}},
-        {"unconfirmed gives way", {{kPort0, 5, false}, {kPort0, 6, true}}, {kPort0, 5, true},
-         true, {{kPort0, 6, true}, {kPort0, 5, true}}},
-        {"unconfirmed gives way to unconfirmed", {{kPort0, 5, false}}, {kPort0, 5, false}, true,
-         {{kPort0, 5, false}}},
-        {"same address on another port", {{kPort0, 5, true}}, {kPort1, 5, true}, true,
-         {{kPort0, 5, true}, {kPort1, 5, true}}},
-        {"port texts compared exactly", {{kPort0, 5, true}}, {"/dev/ttyusb0", 5, true}, true,
-         {{kPort0, 5, true}, {"/dev/ttyusb0", 5, true}}},
+        {"confirmed twice", {{kFakePort0, 5, true}}, {kFakePort0, 5, true}, false, {{kFakePort0, 5, true}}},
+        {"unconfirmed newcomer refused", {{kFakePort0, 5, true}}, {kFakePort0, 5, false}, false,
+         {{kFakePort0, 5, true}}},
+        {"unconfirmed gives way", {{kFakePort0, 5, false}, {kFakePort0, 6, true}}, {kFakePort0, 5, true},
+         true, {{kFakePort0, 6, true}, {kFakePort0, 5, true}}},
+        {"unconfirmed gives way to unconfirmed", {{kFakePort0, 5, false}}, {kFakePort0, 5, false}, true,
+         {{kFakePort0, 5, false}}},
+        {"same address on another port", {{kFakePort0, 5, true}}, {kFakePort1, 5, true}, true,
+         {{kFakePort0, 5, true}, {kFakePort1, 5, true}}},
+        {"port texts compared exactly", {{kFakePort0, 5, true}}, {"/dev/ttyusb0", 5, true}, true,
+         {{kFakePort0, 5, true}, {"/dev/ttyusb0", 5, true}}},
     };
     for (const AddCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -82,9 +84,9 @@ TEST(ConnectionDataTest, AddKeepsOneEntryPerPortAndAddress)
 TEST(ConnectionDataTest, AddedItemKeepsItsFields)
 {
     ConnectionData list;
-    ASSERT_TRUE(list.AddItem(kPort1, DT_F5345_2M, 200, BR_38400, true));
+    ASSERT_TRUE(list.AddItem(kFakePort1, DT_F5345_2M, 200, BR_38400, true));
     const ConnectionItem item = list.GetItem(0);
-    EXPECT_EQ(item.port, kPort1);
+    EXPECT_EQ(item.port, kFakePort1);
     EXPECT_EQ(item.dev_type, DT_F5345_2M);
     EXPECT_EQ(item.address, 200u);
     EXPECT_EQ(item.baud_rate, BR_38400);
@@ -94,18 +96,18 @@ TEST(ConnectionDataTest, AddedItemKeepsItsFields)
 
 TEST(ConnectionDataTest, FreeAddress)
 {
-    const ConnectionData list = MakeList({{kPort0, 1, true}, {kPort0, 2, false}, {kPort0, 4, true},
-                                          {kPort1, 3, true}});
-    EXPECT_EQ(list.GetFreeAddress(kPort0), 3u);
+    const ConnectionData list = MakeList({{kFakePort0, 1, true}, {kFakePort0, 2, false}, {kFakePort0, 4, true},
+                                          {kFakePort1, 3, true}});
+    EXPECT_EQ(list.GetFreeAddress(kFakePort0), 3u);
     EXPECT_EQ(list.GetFreeAddress("/dev/ttyS9"), 1u);
-    EXPECT_EQ(ConnectionData().GetFreeAddress(kPort0), 1u);
+    EXPECT_EQ(ConnectionData().GetFreeAddress(kFakePort0), 1u);
 
     ConnectionData full;
     for (unsigned a = 1; a <= 255; ++a) {
-        ASSERT_TRUE(full.AddItem(kPort0, DT_F5321_21, a, BR_9600, true));
+        ASSERT_TRUE(full.AddItem(kFakePort0, DT_F5321_21, a, BR_9600, true));
     }
     EXPECT_EQ(full.GetItemCount(), 255u);
-    EXPECT_EQ(full.GetFreeAddress(kPort0), 1u);
+    EXPECT_EQ(full.GetFreeAddress(kFakePort0), 1u);
 }
 
 struct AddrCase {
@@ -120,19 +122,19 @@ struct AddrCase {
 TEST(ConnectionDataTest, SetNewAddr)
 {
     const std::vector<AddrCase> cases = {
-        {"free address", {{kPort0, 1, true}, {kPort0, 2, true}}, 1, 7, true,
-         {{kPort0, 1, true}, {kPort0, 7, true}}},
-        {"onto a confirmed entry", {{kPort0, 1, true}, {kPort0, 2, true}}, 1, 1, false,
-         {{kPort0, 1, true}, {kPort0, 2, true}}},
-        {"onto its own confirmed address", {{kPort0, 1, true}}, 0, 1, false, {{kPort0, 1, true}}},
-        {"onto its own unconfirmed address", {{kPort0, 1, false}}, 0, 1, true,
-         {{kPort0, 1, false}}},
+        {"free address", {{kFakePort0, 1, true}, {kFakePort0, 2, true}}, 1, 7, true,
+         {{kFakePort0, 1, true}, {kFakePort0, 7, true}}},
+        {"onto a confirmed entry", {{kFakePort0, 1, true}, {kFakePort0, 2, true}}, 1, 1, false,
+         {{kFakePort0, 1, true}, {kFakePort0, 2, true}}},
+        {"onto its own confirmed address", {{kFakePort0, 1, true}}, 0, 1, false, {{kFakePort0, 1, true}}},
+        {"onto its own unconfirmed address", {{kFakePort0, 1, false}}, 0, 1, true,
+         {{kFakePort0, 1, false}}},
         {"unconfirmed entry before it gives way",
-         {{kPort0, 9, false}, {kPort0, 3, true}, {kPort1, 9, true}}, 1, 9, true,
-         {{kPort0, 9, true}, {kPort1, 9, true}}},
-        {"confirmed on another port does not count", {{kPort1, 4, true}, {kPort0, 1, true}}, 1, 4,
-         true, {{kPort1, 4, true}, {kPort0, 4, true}}},
-        {"index beyond the list", {{kPort0, 1, true}}, 1, 4, false, {{kPort0, 1, true}}},
+         {{kFakePort0, 9, false}, {kFakePort0, 3, true}, {kFakePort1, 9, true}}, 1, 9, true,
+         {{kFakePort0, 9, true}, {kFakePort1, 9, true}}},
+        {"confirmed on another port does not count", {{kFakePort1, 4, true}, {kFakePort0, 1, true}}, 1, 4,
+         true, {{kFakePort1, 4, true}, {kFakePort0, 4, true}}},
+        {"index beyond the list", {{kFakePort0, 1, true}}, 1, 4, false, {{kFakePort0, 1, true}}},
     };
     for (const AddrCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -148,7 +150,7 @@ TEST(ConnectionDataTest, SetNewAddr)
 
 TEST(ConnectionDataTest, BadIndexes)
 {
-    ConnectionData list = MakeList({{kPort0, 1, true}});
+    ConnectionData list = MakeList({{kFakePort0, 1, true}});
     EXPECT_TRUE(list.HasItem(0));
     EXPECT_FALSE(list.HasItem(1));
     const ConnectionItem missing = list.GetItem(5);
@@ -166,23 +168,23 @@ TEST(ConnectionDataTest, BadIndexes)
 
 TEST(ConnectionDataTest, Removal)
 {
-    const std::vector<Entry> three = {{kPort0, 1, true}, {kPort1, 2, true}, {kPort0, 3, false}};
+    const std::vector<Entry> three = {{kFakePort0, 1, true}, {kFakePort1, 2, true}, {kFakePort0, 3, false}};
 
     ConnectionData list = MakeList(three);
     list.RemoveItem(0);
-    ExpectEntries(list, {{kPort1, 2, true}, {kPort0, 3, false}});
+    ExpectEntries(list, {{kFakePort1, 2, true}, {kFakePort0, 3, false}});
 
     list = MakeList(three);
-    list.RemoveItemsByPort(kPort0);
-    ExpectEntries(list, {{kPort1, 2, true}});
-    list.RemoveItemsByPort("/dev/ttyACM0");
-    ExpectEntries(list, {{kPort1, 2, true}});
-    list.RemoveItemsByPort(kPort1);
+    list.RemoveItemsByPort(kFakePort0);
+    ExpectEntries(list, {{kFakePort1, 2, true}});
+    list.RemoveItemsByPort(kFakeUnusedPort);
+    ExpectEntries(list, {{kFakePort1, 2, true}});
+    list.RemoveItemsByPort(kFakePort1);
     EXPECT_EQ(list.GetItemCount(), 0u);
 
     list = MakeList(three);
     list.RemoveLastItem();
-    ExpectEntries(list, {{kPort0, 1, true}, {kPort1, 2, true}});
+    ExpectEntries(list, {{kFakePort0, 1, true}, {kFakePort1, 2, true}});
     list.ClearList();
     EXPECT_EQ(list.GetItemCount(), 0u);
     list.RemoveLastItem();
