@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
 ensure_deps
-configure_and_build build -DCONFIGURATOR_TESTS=OFF
+configure_and_build build-app -DCONFIGURATOR_TESTS=OFF
 program=configurator
 [ "${1:-}" = "--russian" ] && program=configurator_ru
-exec "./build/$program"
+exec "./build-app/$program"
