@@ -1,6 +1,6 @@
 # Installs the packages the build needs when one of them is missing.
 # Sourced by run.sh and test.sh.
-configurator_packages=(cmake g++ ninja-build qtbase5-dev libgtest-dev)
+configurator_packages=(cmake g++ ninja-build qtbase5-dev libgtest-dev fonts-dejavu-core)
 
 ensure_deps() {
     local missing=()
