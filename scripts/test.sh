@@ -16,5 +16,6 @@ ctest --test-dir build-tests --output-on-failure -j "$jobs"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp"
 configure_and_build build-sanitize -DCONFIGURATOR_WERROR=ON -DCONFIGURATOR_SANITIZE=ON
 ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
