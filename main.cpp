@@ -1,15 +1,26 @@
-// Program entry.  The window is not built yet: the program lists the serial
-// ports it finds and says so.
-#include <iostream>
+// Program entry: one manager for the whole run, one window over it.  The
+// event loop runs only when the window's port search found a port.
+#include <QApplication>
+#include <QIcon>
+#include <QStyleFactory>
 
-#include "src/manager/ManagerObj.h"
+#include "MainWindow.h"
+#include "manager/ManagerObj.h"
 
-int main()
+int main(int argc, char** argv)
 {
-    ManagerObj manager(APP_LANGUAGE);
-    std::cout << manager.GetStrByEWord(EW_CONFIGURATOR) << '\n';
-    for (const std::string& port : manager.GetPortsList())
-        std::cout << "  " << port << '\n';
-    std::cout << "The main window is not part of this build yet." << std::endl;
-    return 0;
+    QApplication app(argc, argv);
+    QApplication::setWindowIcon(QIcon("://resource/011.png"));
+    QApplication::setStyle(QStyleFactory::create("fusion"));
+    auto* manager = new ManagerObj(APP_LANGUAGE);
+    MainWindow window(manager);
+    if (!window.GetErrorFlag()) {
+        delete manager;
+        return 1;
+    }
+    window.Init();
+    window.show();
+    const int result = QApplication::exec();
+    delete manager;
+    return result;
 }

@@ -1,0 +1,444 @@
+// The main window over a manager whose ports come from a fake sysfs: the port
+// search box, the layout, the status-area rules, reading a listed device into
+// a settings panel and the settings panel's requests.
+#include <QAbstractButton>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "MainWindow.h"
+#include "gui/panels/MainPanel.h"
+#include "gui/panels/SidePanel.h"
+#include "manager/ManagerObj.h"
+#include "support/DeviceEmulator.h"
+#include "support/FakeSysfs.h"
+
+namespace {
+
+// Ports of a fake sysfs; "ttyUSB0", when listed, leads to the emulator's pty.
+struct Line {
+    explicit Line(bool with_port = true)
+    {
+        if (with_port)
+            AddPort();
+        LinkSetup link;
+        link.tty_class_dir = sysfs.TtyClassDir();
+        link.dev_dir = sysfs.DevDir();
+        link.answer_wait_ms = 80;
+        link.retry_pause_ms = 2;
+        manager = std::make_unique<ManagerObj>(ManagerObj::kLanguageEnglish, link);
+    }
+
+    void AddPort()
+    {
+        sysfs.AddUsbSerial("ttyUSB0");
+        sysfs.AddDevLink("ttyUSB0", emulator.SlavePath());
+    }
+
+    std::string Port() const { return sysfs.DevDir() + "ttyUSB0"; }
+
+    int List(DevType model, unsigned address)
+    {
+        const int dev = emulator.AddDevice(model, address, BR_9600);
+        const bool added =
+            manager->AddDeviceToList(ConnectionItem{Port(), DT_SPARE_04, address, BR_9600, false});
+        return added ? dev : -1;
+    }
+
+    FakeSysfs sysfs;
+    DeviceEmulator emulator;
+    std::unique_ptr<ManagerObj> manager;
+};
+
+class WindowProbe : public MainWindow {
+public:
+    using MainWindow::MainWindow;
+    using MainWindow::abort_btn;
+    using MainWindow::app_font;
+    using MainWindow::main_lay;
+    using MainWindow::main_panel;
+    using MainWindow::panel_shown;
+    using MainWindow::progress_bar;
+    using MainWindow::right_lay;
+    using MainWindow::scan_running;
+    using MainWindow::side_panel;
+
+    QString Message() { return statusBar()->currentMessage(); }
+    QTableWidget* Table() const { return side_panel->findChild<QTableWidget*>(); }
+    // The right column holds the settings panel above its spacer, or the spacer alone.
+    bool ColumnShows(QWidget* panel) const
+    {
+        if (panel == nullptr)
+            return right_lay->count() == 1 && right_lay->itemAt(0)->spacerItem() != nullptr;
+        return right_lay->count() == 2 && right_lay->itemAt(0)->widget() == panel;
+    }
+};
+
+// Every message box that comes up is recorded and handed to `answer`.
+class BoxWatcher {
+public:
+    explicit BoxWatcher(std::function<void(QMessageBox*)> answer) : answer(std::move(answer))
+    {
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [this] { Check(); });
+        timer.start();
+    }
+
+    QStringList titles;
+    QStringList texts;
+
+private:
+    void Check()
+    {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || box == last)
+            return;
+        last = box;
+        titles << box->windowTitle();
+        texts << box->text();
+        answer(box);
+    }
+
+    std::function<void(QMessageBox*)> answer;
+    QPointer<QMessageBox> last;
+    QTimer timer;
+};
+
+void PressOk(QMessageBox* box)
+{
+    box->button(QMessageBox::Ok)->click();
+}
+
+QAbstractButton* ButtonNamed(QMessageBox* box, const QString& text)
+{
+    for (QAbstractButton* button : box->buttons())
+        if (button->text() == text)
+            return button;
+    return nullptr;
+}
+
+std::unique_ptr<WindowProbe> ShownWindow(Line& line)
+{
+    auto window = std::make_unique<WindowProbe>(line.manager.get());
+    if (!window->GetErrorFlag())
+        return nullptr;
+    window->Init();
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get()))
+        return nullptr;
+    return window;
+}
+
+// How the emitting panel was when its signal returned.
+enum class Emitter { Gone, Hidden, Shown };
+
+// Emits from inside an event-loop tick, as a click on the panel's button does.
+Emitter EmitFromPanel(MainPanel* panel, Signals id)
+{
+    QPointer<MainPanel> emitter(panel);
+    Emitter after = Emitter::Gone;
+    bool done = false;
+    QTimer::singleShot(0, [&] {
+        emit emitter->ButtonSignal(id);
+        if (!emitter.isNull())
+            after = emitter->isHidden() ? Emitter::Hidden : Emitter::Shown;
+        done = true;
+    });
+    if (!QTest::qWaitFor([&] { return done; }, 30000))
+        return Emitter::Gone;
+    return after;
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void portSearch_data();
+    void portSearch();
+    void buildsWindow();
+    void statusArea();
+    void readFromDeviceList();
+    void failedRead();
+    void settingsPanelRequests_data();
+    void settingsPanelRequests();
+    void failedRereadStillShowsPanel();
+    void writeFinishedRefillsTable();
+};
+
+void MainWindowTest::portSearch_data()
+{
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<bool>("found");
+    QTest::newRow("Close") << QStringList{"Close"} << false;
+    QTest::newRow("Escape") << QStringList{"Escape"} << false;
+    QTest::newRow("Try again, then Close") << QStringList{"Try again", "Close"} << false;
+    QTest::newRow("port plugged in, Try again") << QStringList{"Try again", "plug"} << true;
+}
+
+void MainWindowTest::portSearch()
+{
+    QFETCH(QStringList, answers);
+    QFETCH(bool, found);
+    Line line(false);
+    int shown = 0;
+    BoxWatcher boxes([&](QMessageBox* box) {
+        QCOMPARE(box->text(), QString("Port not found!"));
+        QCOMPARE(box->informativeText(), QString("Repeat search?"));
+        QCOMPARE(box->icon(), QMessageBox::Critical);
+        QCOMPARE(box->buttons().size(), 2);
+        QCOMPARE(box->buttonRole(ButtonNamed(box, "Close")), QMessageBox::NoRole);
+        QCOMPARE(box->buttonRole(ButtonNamed(box, "Try again")), QMessageBox::AcceptRole);
+        const QString answer = answers.value(shown++, "Close");
+        if (answer == "Escape") {
+            QTest::keyClick(box, Qt::Key_Escape);
+        } else if (answer == "plug") {
+            line.AddPort();
+            ButtonNamed(box, "Try again")->click();
+        } else {
+            ButtonNamed(box, answer)->click();
+        }
+    });
+    WindowProbe window(line.manager.get());
+    QCOMPARE(window.GetErrorFlag(), found);
+    QCOMPARE(shown, answers.size());
+    for (const QString& title : boxes.titles)
+        QCOMPARE(title, QString("Port search:"));
+    QCOMPARE(window.windowTitle(), QString("Configurator"));
+    QCOMPARE(window.app_font == QFont(), !found);  // the font is loaded only with a port
+}
+
+void MainWindowTest::buildsWindow()
+{
+    Line line;
+    auto window = ShownWindow(line);
+    QVERIFY(window);
+    QCOMPARE(window->geometry(), QRect(100, 100, 1050, 700));
+    QCOMPARE(window->minimumSize(), QSize(1050, 700));
+    QCOMPARE(window->maximumSize(), QSize(1050, 700));
+    const QStringList families =
+        QFontDatabase::applicationFontFamilies(QFontDatabase::addApplicationFont("://resource/Ubuntu-B.ttf"));
+    QVERIFY(!families.isEmpty());
+    QCOMPARE(window->app_font.family(), families.first());
+    QCOMPARE(window->font().family(), families.first());
+    QCOMPARE(window->font().pointSize(), 12);
+    QCOMPARE(window->font().weight(), int(QFont::Bold));
+    QCOMPARE(window->side_panel->font().family(), families.first());
+    QCOMPARE(window->side_panel->font().pointSize(), 12);
+
+    // Left column, 10-pixel spacer, right column, 0-pixel spacer.
+    QCOMPARE(window->main_lay->count(), 4);
+    QCOMPARE(window->main_lay->itemAt(0)->layout()->itemAt(0)->widget(), window->side_panel);
+    QCOMPARE(window->main_lay->itemAt(1)->spacerItem()->sizeHint(), QSize(10, 0));
+    QCOMPARE(window->main_lay->itemAt(2)->layout(), window->right_lay);
+    QCOMPARE(window->main_lay->itemAt(3)->spacerItem()->sizeHint(), QSize(0, 0));
+    QCOMPARE(window->side_panel->size(), QSize(360, 665));
+    QVERIFY(window->ColumnShows(nullptr));
+    QVERIFY(!window->panel_shown);
+
+    QCOMPARE(window->abort_btn->text(), QString("Abort"));
+    QCOMPARE(window->abort_btn->width(), 100);
+    QCOMPARE(window->progress_bar->minimum(), 0);
+    QCOMPARE(window->progress_bar->maximum(), 100);
+    QVERIFY(window->progress_bar->isHidden());
+    QVERIFY(window->abort_btn->isHidden());
+    QCOMPARE(window->abort_btn->parentWidget(), window->statusBar());
+    QCOMPARE(window->progress_bar->parentWidget(), window->statusBar());
+}
+
+void MainWindowTest::statusArea()
+{
+    Line line;
+    auto window = ShownWindow(line);
+    QVERIFY(window);
+    enum Kind { Status, Progress };
+    const struct {
+        Kind kind;
+        QString text;
+        unsigned value;
+        bool bar;
+        bool abort;
+        QString message;
+    } steps[] = {
+        {Status, "Search devices", 0, false, false, "Search devices"},  // the text alone shows nothing
+        {Progress, "", 10, true, true, "Search devices"},
+        {Progress, "", 100, false, false, "Search devices"},
+        {Progress, "", 99, true, true, "Search devices"},
+        {Status, "Read settings", 0, true, true, "Read settings"},      // visibility untouched
+        {Progress, "", 60, true, false, "Read settings"},               // but no scan any more
+        {Status, "off", 0, true, false, "off"},                          // only "OFF" clears
+        {Status, "OFF", 0, false, false, ""},
+        {Progress, "", 0, true, false, ""},
+        {Status, "Search devices", 0, true, false, "Search devices"},
+        {Progress, "", 250, false, false, "Search devices"},
+    };
+    for (const auto& step : steps) {
+        if (step.kind == Status)
+            window->handleStatusMsg(step.text);
+        else
+            window->handleProgress(step.value);
+        const QString where = step.kind == Status ? step.text : QString::number(step.value);
+        QVERIFY2(window->progress_bar->isHidden() != step.bar, qPrintable(where));
+        QVERIFY2(window->abort_btn->isHidden() != step.abort, qPrintable(where));
+        QCOMPARE(window->Message(), step.message);
+        if (step.kind == Progress && step.value <= 100)
+            QCOMPARE(window->progress_bar->value(), int(step.value));
+    }
+}
+
+void MainWindowTest::readFromDeviceList()
+{
+    Line line;
+    QVERIFY(line.List(DT_F5321_21, 1) >= 0);
+    QVERIFY(line.List(DT_F5345_3M, 2) >= 0);
+    auto window = ShownWindow(line);
+    QVERIFY(window);
+    QSignalSpy progress(window->progress_bar, &QProgressBar::valueChanged);
+
+    emit window->side_panel->ButtonSignal(1);
+    QVERIFY(window->panel_shown);
+    QPointer<MainPanel> panel(window->main_panel);
+    QVERIFY(panel);
+    QVERIFY(window->ColumnShows(panel));
+    QCOMPARE(panel->size(), QSize(660, 665));
+    QCOMPARE(line.manager->GetCurrentDeviceId(), 1);
+    QCOMPARE(line.manager->GetCurDevPtr()->GetDevType(), DT_F5345_3M);
+    QCOMPARE(line.manager->GetSMState(), SM_IDLE);
+    QVERIFY(progress.count() > 10);
+    QVERIFY(window->progress_bar->isHidden());
+    QVERIFY(window->Message().isEmpty());
+    QTRY_VERIFY(panel->isVisible());
+
+    emit window->side_panel->ButtonSignal(0);  // another device: a new panel
+    QVERIFY(panel.isNull());
+    QVERIFY(window->ColumnShows(window->main_panel));
+    QCOMPARE(line.manager->GetCurrentDeviceId(), 0);
+    QCOMPARE(line.manager->GetCurDevPtr()->GetDevType(), DT_F5321_21);
+
+    emit window->side_panel->ButtonSignal(-1);  // Delete or Clear
+    QVERIFY(window->main_panel == nullptr);
+    QVERIFY(!window->panel_shown);
+    QVERIFY(window->ColumnShows(nullptr));
+    window->handleSideBtn(-1);  // nothing shown: nothing changes
+    QVERIFY(window->ColumnShows(nullptr));
+}
+
+void MainWindowTest::failedRead()
+{
+    Line line;
+    const int dev = line.List(DT_F5321_21, 1);
+    QVERIFY(dev >= 0);
+    auto window = ShownWindow(line);
+    QVERIFY(window);
+    window->handleSideBtn(0);
+    QVERIFY(window->panel_shown);
+
+    line.emulator.SetFault(dev, EmuFault::Silent);
+    BoxWatcher boxes(PressOk);
+    window->handleSideBtn(0);
+    QCOMPARE(boxes.titles, QStringList{"Read settings"});
+    QCOMPARE(boxes.texts, QStringList{"Connection error"});
+    QVERIFY(line.manager->GetErrMsg().empty());
+    QVERIFY(!window->panel_shown);
+    QVERIFY(window->ColumnShows(nullptr));
+    QVERIFY(window->progress_bar->isHidden());
+    QVERIFY(window->Message().isEmpty());
+    QCOMPARE(line.manager->GetSMState(), SM_IDLE);
+    QCOMPARE(line.manager->GetCurrentDeviceId(), 0);
+
+    // A row that names no entry of the list: nothing is sent to the line.
+    line.emulator.ClearFault(dev);
+    line.emulator.ClearLogs();
+    window->handleSideBtn(5);
+    QCOMPARE(boxes.texts.last(), QString("Device not found"));
+    QVERIFY(line.emulator.Frames().empty());
+    QVERIFY(window->ColumnShows(nullptr));
+}
+
+void MainWindowTest::settingsPanelRequests_data()
+{
+    QTest::addColumn<int>("request");
+    QTest::addColumn<int>("averaging");  // the edited "Si" afterwards
+    // The device holds 7, the read gave 7, the edit made it 42; the device then changes to 9.
+    QTest::newRow("rollback") << int(SIGNALS_ROLLBACK_SETTINGS) << 7;
+    QTest::newRow("re-read") << int(SIGNALS_REREAD_SETTINGS) << 9;
+    QTest::newRow("configuration loaded") << int(SIGNALS_CONFIG_LOADED) << 42;
+}
+
+void MainWindowTest::settingsPanelRequests()
+{
+    QFETCH(int, request);
+    QFETCH(int, averaging);
+    Line line;
+    QVERIFY(line.List(DT_F5321_21, 1) >= 0);
+    const int dev = line.List(DT_F5321_22, 2);
+    QVERIFY(dev >= 0);
+    line.emulator.SetSetting(dev, "Si", 7);
+    auto window = ShownWindow(line);
+    QVERIFY(window);
+    window->handleSideBtn(1);
+    QCOMPARE(line.manager->GetCurDevPtr()->GetAvgPeriod(), 7u);
+    line.manager->GetCurDevPtr()->SetAvgPeriod(42);
+    line.emulator.SetSetting(dev, "Si", 9);
+
+    QPointer<MainPanel> old(window->main_panel);
+    QCOMPARE(EmitFromPanel(old, Signals(request)), Emitter::Hidden);
+    QVERIFY(window->main_panel != nullptr);
+    QVERIFY(window->main_panel != old);
+    QVERIFY(window->ColumnShows(window->main_panel));
+    QCOMPARE(window->main_panel->size(), QSize(660, 665));
+    QVERIFY(window->panel_shown);
+    QTRY_VERIFY(old.isNull());  // deleted once the emitting handler had returned
+    QCOMPARE(int(line.manager->GetCurDevPtr()->GetAvgPeriod()), averaging);
+    QCOMPARE(line.manager->GetCurrentDeviceId(), 1);
+}
+
+void MainWindowTest::failedRereadStillShowsPanel()
+{
+    Line line;
+    const int dev = line.List(DT_F5321_21, 1);
+    QVERIFY(dev >= 0);
+    auto window = ShownWindow(line);
+    QVERIFY(window);
+    window->handleSideBtn(0);
+    line.emulator.SetFault(dev, EmuFault::Silent);
+    BoxWatcher boxes(PressOk);
+    QPointer<MainPanel> old(window->main_panel);
+    QCOMPARE(EmitFromPanel(old, SIGNALS_REREAD_SETTINGS), Emitter::Hidden);
+    QCOMPARE(boxes.titles, QStringList{"Read settings"});
+    QVERIFY(window->main_panel != nullptr);
+    QVERIFY(window->ColumnShows(window->main_panel));
+    QTRY_VERIFY(old.isNull());
+}
+
+void MainWindowTest::writeFinishedRefillsTable()
+{
+    Line line;
+    QVERIFY(line.List(DT_F5321_21, 1) >= 0);
+    auto window = ShownWindow(line);
+    QVERIFY(window);
+    window->handleSideBtn(0);
+    QPointer<MainPanel> panel(window->main_panel);
+    QVERIFY(line.List(DT_F5321_21, 2) >= 0);  // the list changed behind the table
+    QVERIFY(window->Table()->item(1, 0) == nullptr);
+    QCOMPARE(EmitFromPanel(panel, SIGNALS_WRITE_FINISHED), Emitter::Shown);
+    QVERIFY(!panel.isNull());
+    QCOMPARE(window->main_panel, panel.data());
+    QVERIFY(window->ColumnShows(panel));
+    QCOMPARE(window->Table()->item(1, 2)->text(), QString("2"));
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "MainWindowTest.moc"
