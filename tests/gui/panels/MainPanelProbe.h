@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QMap>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -237,7 +238,13 @@ inline ModalDriver::Handler ChooseFile(const QString& path, QStringList* seen = 
             dialog->reject();
             return;
         }
-        dialog->selectFile(path);
+        // selectFile leaves the name field alone while it has the focus, so the
+        // name is typed into the field, as the user would.
+        auto* name_edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+        if (name_edit != nullptr)
+            name_edit->setText(path);
+        else
+            dialog->selectFile(path);
         static_cast<QDialog*>(dialog)->accept();  // runs QFileDialog::accept
     };
 }
