@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "device/DeviceObj.h"
+#include "gui/UiText.h"
 #include "gui/panels/MainPanel.h"
 #include "gui/panels/SidePanel.h"
 #include "manager/ManagerObj.h"
@@ -32,7 +33,7 @@ MainWindow::MainWindow(ManagerObj* manager, QWidget*)
 {
     setGeometry(100, 100, kWindowWidth, kWindowHeight);
     setFixedSize(kWindowWidth, kWindowHeight);
-    setWindowTitle(Word(EW_CONFIGURATOR));
+    setWindowTitle(UiText(manager, EW_CONFIGURATOR));
     ports_found = CollectPorts();
     if (!ports_found)
         return;
@@ -57,10 +58,6 @@ bool MainWindow::GetErrorFlag() const
     return ports_found;
 }
 
-QString MainWindow::Word(EWord word) const
-{
-    return QString::fromStdString(manager->GetStrByEWord(word));
-}
 
 bool MainWindow::CollectPorts()
 {
@@ -81,7 +78,7 @@ void MainWindow::Init()
     progress_bar = new QProgressBar(statusBar());
     progress_bar->setRange(0, 100);
     progress_bar->setFixedHeight(statusBar()->height() - 5);
-    abort_btn = new QPushButton(Word(EW_ABORT), statusBar());
+    abort_btn = new QPushButton(UiText(manager, EW_ABORT), statusBar());
     abort_btn->setFixedWidth(100);
     connect(abort_btn, &QPushButton::released, this, &MainWindow::handleReset);
     statusBar()->addPermanentWidget(abort_btn, 0);
@@ -124,7 +121,7 @@ void MainWindow::handleStatusMsg(QString status_text)
         scan_running = false;
         return;
     }
-    scan_running = status_text == Word(EW_SEARCH_DEVICES);
+    scan_running = status_text == UiText(manager, EW_SEARCH_DEVICES);
     statusBar()->showMessage(status_text, 0);
 }
 
@@ -136,7 +133,7 @@ void MainWindow::handleReset()
 bool MainWindow::ConnectAndReadSettings(unsigned int id)
 {
     manager->ResetSM();
-    handleStatusMsg(Word(EW_READ_SETTINGS));
+    handleStatusMsg(UiText(manager, EW_READ_SETTINGS));
     bool read = true;
     while (manager->GetSMState() != SM_DONE) {
         if (!manager->ConnectToDev(id)) {
@@ -146,7 +143,7 @@ bool MainWindow::ConnectAndReadSettings(unsigned int id)
         }
         handleProgress(manager->GetProgressValue());
     }
-    handleStatusMsg(Word(EW_STATUS_OFF));
+    handleStatusMsg(UiText(manager, EW_STATUS_OFF));
     manager->ResetSM();
     return read;
 }

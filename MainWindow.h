@@ -56,7 +56,6 @@ protected:
     QFont app_font;
 
 private:
-    QString Word(EWord word) const;
     void LoadAppFont();
     void RemovePanel();
     void RetirePanel();

@@ -18,7 +18,8 @@
 #include "common/classification.h"
 #include "common/conversions.h"
 #include "device/DeviceObj.h"
-#include "gui/dialogs/MeasureDialog.h"
+#include "gui/UiText.h"
+#include "gui/dialogs/ReadingDisplay.h"
 #include "manager/ManagerObj.h"
 
 namespace {
@@ -53,14 +54,10 @@ CalibrationDlg::CalibrationDlg(QWidget* parent, ManagerObj* manager, DeviceObj* 
     Init();
 }
 
-QString CalibrationDlg::Word(EWord word) const
-{
-    return QString::fromStdString(manager->GetStrByEWord(word));
-}
 
 QPushButton* CalibrationDlg::Button(EWord word)
 {
-    auto* button = new QPushButton(Word(word), this);
+    auto* button = new QPushButton(UiText(manager, word), this);
     connect(button, &QPushButton::released, this, &CalibrationDlg::handleButtonEvent);
     return button;
 }
@@ -84,12 +81,12 @@ void CalibrationDlg::Init()
 
 void CalibrationDlg::BuildRangeRows()
 {
-    signal_lbl = new QLabel(Word(EW_SELECT_SIGNAL), this);
+    signal_lbl = new QLabel(UiText(manager, EW_SELECT_SIGNAL), this);
     signal_cmb = new QComboBox(this);
     signal_cmb->setStyleSheet(kComboStyle);
     signal_lbl->setVisible(advanced);
     signal_cmb->setVisible(advanced);
-    range_lbl = new QLabel(Word(EW_SELECT_RANGE), this);
+    range_lbl = new QLabel(UiText(manager, EW_SELECT_RANGE), this);
     range_cmb = new QComboBox(this);
     range_cmb->setStyleSheet(kComboStyle);
     if (advanced)
@@ -105,7 +102,7 @@ void CalibrationDlg::BuildRangeRows()
 
 void CalibrationDlg::BuildTxcRows()
 {
-    txc_lbl = new QLabel(Word(EW_COLD_LAP_TEMPERATURE), this);
+    txc_lbl = new QLabel(UiText(manager, EW_COLD_LAP_TEMPERATURE), this);
     txc_edit = new QLineEdit(this);
     txc_edit->setAlignment(Qt::AlignCenter);
     connect(txc_edit, &QLineEdit::editingFinished, this, &CalibrationDlg::handleInput);
@@ -124,7 +121,7 @@ void CalibrationDlg::BuildReadRows()
 {
     read_btn = Button(EW_READ_VALUE);
     read_btn->setFixedHeight(kRowHeight);
-    value_lcd = MeasureDialog::CreateLcd(this, 6);
+    value_lcd = CreateReadingLcd(this, 6);
     value_lcd->setSmallDecimalPoint(true);
     value_lcd->setFixedHeight(kRowHeight);
     value_lcd->hide();
@@ -167,7 +164,7 @@ void CalibrationDlg::FillRangeList()
 void CalibrationDlg::FillAdvRangeList()
 {
     for (EWord word : {EW_SIGNAL_VOLTAGE, EW_SIGNAL_CURRENT, EW_SIGNAL_THERMOCOUPLE, EW_SIGNAL_RTD})
-        signal_cmb->addItem(Word(word));
+        signal_cmb->addItem(UiText(manager, word));
     const int signal = int(device->GetSignalIdFromRange());
     signal_cmb->setCurrentIndex(signal);
     FillRangeCmb(signal);
@@ -218,7 +215,7 @@ std::string CalibrationDlg::GetDescText() const
 
 std::string CalibrationDlg::GetValue()
 {
-    return MeasureDialog::ShowReading(manager->GetMeasureResult(), value_lcd, value_lbl);
+    return ShowReading(manager->GetMeasureResult(), value_lcd, value_lbl);
 }
 
 bool CalibrationDlg::DoCalibration()
@@ -247,7 +244,7 @@ void CalibrationDlg::ShowStep(CalibStep next)
     const EWord title = step == CALIB_IDLE   ? EW_START
                         : step == CALIB_ZERO ? EW_CALIB_START_OF_RANGE
                                              : EW_CALIB_END_OF_RANGE;
-    step_btn->setText(Word(title));
+    step_btn->setText(UiText(manager, title));
     SetChoiceEnabled(step == CALIB_IDLE);
 }
 
@@ -261,7 +258,7 @@ void CalibrationDlg::SetChoiceEnabled(bool enabled)
 
 void CalibrationDlg::ReportFailedStep()
 {
-    QMessageBox::warning(this, Word(EW_CALIBRATION), QString::fromStdString(manager->GetErrMsg()));
+    QMessageBox::warning(this, UiText(manager, EW_CALIBRATION), QString::fromStdString(manager->GetErrMsg()));
     manager->ClearErrMsg();
     ShowStep(CALIB_IDLE);
 }
@@ -319,11 +316,11 @@ void CalibrationDlg::handleInput()
 void CalibrationDlg::SwitchColdLap(bool on)
 {
     QMessageBox box;
-    box.setWindowTitle(Word(EW_MANAGE_COLD_LAP));
+    box.setWindowTitle(UiText(manager, EW_MANAGE_COLD_LAP));
     const bool switched = manager->WriteColdLapState(on);
     const EWord text = switched ? (on ? EW_COLD_LAP_IS_ON : EW_COLD_LAP_IS_OFF)
                                 : (on ? EW_COLD_LAP_ON_ERROR : EW_COLD_LAP_OFF_ERROR);
-    box.setText(Word(text));
+    box.setText(UiText(manager, text));
     box.setIcon(switched ? QMessageBox::Information : QMessageBox::Critical);
     box.exec();
 }
@@ -350,12 +347,12 @@ void CalibrationDlg::handleButtonEvent()
 bool CalibrationDlg::ConfirmAbort()
 {
     QMessageBox box;
-    box.setWindowTitle(Word(EW_CALIBRATION_DIALOG));
-    box.setText(Word(EW_CALIBRATION_NOT_COMPLETED));
-    box.setInformativeText(Word(EW_ABORT_CALIBRATION_QUESTION));
+    box.setWindowTitle(UiText(manager, EW_CALIBRATION_DIALOG));
+    box.setText(UiText(manager, EW_CALIBRATION_NOT_COMPLETED));
+    box.setInformativeText(UiText(manager, EW_ABORT_CALIBRATION_QUESTION));
     box.setIcon(QMessageBox::Critical);
-    box.addButton(Word(EW_CANCEL), QMessageBox::NoRole);
-    QPushButton* abort = box.addButton(Word(EW_ABORT), QMessageBox::AcceptRole);
+    box.addButton(UiText(manager, EW_CANCEL), QMessageBox::NoRole);
+    QPushButton* abort = box.addButton(UiText(manager, EW_ABORT), QMessageBox::AcceptRole);
     box.exec();
     return box.clickedButton() == abort;
 }

@@ -65,7 +65,6 @@ protected:
     bool advanced;
 
 private:
-    QString Word(EWord word) const;
     QPushButton* Button(EWord word);
     Ranges ChosenRange() const;
     void SelectListedRange(unsigned index);

@@ -11,6 +11,7 @@
 #include "common/classification.h"
 #include "common/defines.h"
 #include "common/style_sheets.h"
+#include "gui/UiText.h"
 #include "manager/ManagerObj.h"
 
 namespace {
@@ -44,10 +45,6 @@ void DevAddDlg::Init()
     connect(type_cmb, SIGNAL(currentIndexChanged(int)), this, SLOT(FillModelCmb(int)));
 }
 
-QString DevAddDlg::Word(EWord word) const
-{
-    return QString::fromStdString(manager->GetStrByEWord(word));
-}
 
 QLabel* DevAddDlg::MakeCaption(const QString& text)
 {
@@ -97,7 +94,7 @@ QHBoxLayout* DevAddDlg::MakeModelRow()
 
 QHBoxLayout* DevAddDlg::MakeAddressRow()
 {
-    QLabel* caption = MakeCaption(Word(EW_ADD_DEVICE_ADDRESS));
+    QLabel* caption = MakeCaption(UiText(manager, EW_ADD_DEVICE_ADDRESS));
     address_spin = new QSpinBox(this);
     address_spin->setButtonSymbols(QAbstractSpinBox::PlusMinus);
     address_spin->setStyleSheet(spb_style);
@@ -109,7 +106,7 @@ QHBoxLayout* DevAddDlg::MakeAddressRow()
 
 QHBoxLayout* DevAddDlg::MakeBaudRow()
 {
-    QLabel* caption = MakeCaption(Word(EW_ADD_BAUD_RATE));
+    QLabel* caption = MakeCaption(UiText(manager, EW_ADD_BAUD_RATE));
     baud_cmb = MakeCombo();
     for (const std::string& name : SpeedName)
         baud_cmb->addItem(QString::fromStdString(name));

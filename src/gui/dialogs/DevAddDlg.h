@@ -36,7 +36,6 @@ protected:
     ManagerObj* manager;
 
 private:
-    QString Word(EWord word) const;
     QLabel* MakeCaption(const QString& text);
     QComboBox* MakeCombo();
     QHBoxLayout* MakeRow(QLabel* caption, QWidget* field);

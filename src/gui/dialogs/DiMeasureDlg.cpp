@@ -16,7 +16,8 @@
 #include "common/defines.h"
 #include "common/style_sheets.h"
 #include "device/DeviceObj.h"
-#include "gui/dialogs/MeasureDialog.h"
+#include "gui/UiText.h"
+#include "gui/dialogs/ReadingDisplay.h"
 #include "manager/ManagerObj.h"
 
 namespace {
@@ -41,10 +42,6 @@ DiMeasureDlg::DiMeasureDlg(QWidget* parent, ManagerObj* manager, DeviceObj* devi
     SetValue();
 }
 
-QString DiMeasureDlg::Word(EWord word) const
-{
-    return QString::fromStdString(manager->GetStrByEWord(word));
-}
 
 float DiMeasureDlg::ValueFromPercent(int p) const
 {
@@ -72,7 +69,7 @@ QString DiMeasureDlg::ScaleText() const
 
 QString DiMeasureDlg::CrcText(const std::string& crc) const
 {
-    return Word(EW_READ_CRC) + ":  " + QString::fromStdString(crc);
+    return UiText(manager, EW_READ_CRC) + ":  " + QString::fromStdString(crc);
 }
 
 void DiMeasureDlg::Init()
@@ -85,7 +82,7 @@ void DiMeasureDlg::Init()
     scale_lbl->setText(ScaleText());
     crc_btn = new QPushButton(CrcText("----"), this);
     crc_btn->setFixedHeight(kCell);
-    crc_btn->setToolTip(Word(EW_REQUEST_APP_CRC));
+    crc_btn->setToolTip(UiText(manager, EW_REQUEST_APP_CRC));
     connect(crc_btn, &QPushButton::released, this, &DiMeasureDlg::handleBtn);
     main_layout->insertWidget(2, scale_lbl);
     button_row->insertWidget(0, crc_btn);
@@ -95,15 +92,15 @@ void DiMeasureDlg::Init()
 
 void DiMeasureDlg::BuildValueRow()
 {
-    auto* caption = new QLabel(Word(EW_VALUE), this);
+    auto* caption = new QLabel(UiText(manager, EW_VALUE), this);
     caption->setFixedWidth(kEntryWidth);
     caption->setAlignment(Qt::AlignCenter);
     no_signal_lbl = new QLabel("No signal", this);
     no_signal_lbl->setFixedSize(kDisplayWidth, kDisplayHeight);
     no_signal_lbl->hide();
-    value_lcd = MeasureDialog::CreateLcd(this, device->GetDevType() == DT_DI5322_6 ? 7 : 6);
+    value_lcd = CreateReadingLcd(this, device->GetDevType() == DT_DI5322_6 ? 7 : 6);
     value_lcd->setFixedSize(kDisplayWidth, kDisplayHeight);
-    value_lcd->setToolTip(Word(EW_MEASURE_RESULT));
+    value_lcd->setToolTip(UiText(manager, EW_MEASURE_RESULT));
 
     auto* row = new QHBoxLayout();
     row->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Ignored));
@@ -115,7 +112,7 @@ void DiMeasureDlg::BuildValueRow()
 
 void DiMeasureDlg::BuildEntryRow()
 {
-    const QString percent_tip = Word(EW_SET_VALUE_PERCENT_100);
+    const QString percent_tip = UiText(manager, EW_SET_VALUE_PERCENT_100);
     percent_slider = new QSlider(Qt::Horizontal, this);
     percent_slider->setRange(0, 100);
     percent_slider->setTickInterval(5);
@@ -141,13 +138,13 @@ void DiMeasureDlg::BuildEntryRow()
     value_dspin->setButtonSymbols(QAbstractSpinBox::PlusMinus);
     value_dspin->setFixedWidth(kEntryWidth);
     value_dspin->setStyleSheet(dsp_style);
-    value_dspin->setToolTip(Word(EW_SET_VALUE_PHYSICAL));
+    value_dspin->setToolTip(UiText(manager, EW_SET_VALUE_PHYSICAL));
     connect(value_dspin, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
             &DiMeasureDlg::handleChangeVal);
 
     unit_btn = new QPushButton(this);
     unit_btn->setFixedWidth(50);
-    unit_btn->setToolTip(Word(EW_TIP_SELECT_VALUE_UNITS));
+    unit_btn->setToolTip(UiText(manager, EW_TIP_SELECT_VALUE_UNITS));
     connect(unit_btn, &QPushButton::released, this, &DiMeasureDlg::handleBtn);
     ManageUnitRegim();
 
@@ -161,7 +158,7 @@ void DiMeasureDlg::BuildEntryRow()
 
 void DiMeasureDlg::ManageUnitRegim()
 {
-    unit_btn->setText(unit_mode ? Word(EW_UNITS) : QStringLiteral("%"));
+    unit_btn->setText(unit_mode ? UiText(manager, EW_UNITS) : QStringLiteral("%"));
     percent_spin->setVisible(!unit_mode);
     value_dspin->setVisible(unit_mode);
 }
@@ -205,7 +202,7 @@ void DiMeasureDlg::WriteValue()
 void DiMeasureDlg::ShowReadBack()
 {
     const std::string shown =
-        MeasureDialog::ShowReading(manager->GetMeasureResult(), value_lcd, no_signal_lbl);
+        ShowReading(manager->GetMeasureResult(), value_lcd, no_signal_lbl);
     value_lcd->display(QString::fromStdString(shown));
 }
 

@@ -47,7 +47,6 @@ protected:
     DeviceObj* device;
 
 private:
-    QString Word(EWord word) const;
     float ValueFromPercent(int p) const;
     int PercentFromValue(float v) const;
     QString ScaleText() const;

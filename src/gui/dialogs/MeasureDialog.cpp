@@ -10,6 +10,8 @@
 
 #include "common/defines.h"
 #include "device/DeviceObj.h"
+#include "gui/UiText.h"
+#include "gui/dialogs/ReadingDisplay.h"
 #include "manager/ManagerObj.h"
 
 namespace {
@@ -19,12 +21,6 @@ const char* const kNoSignal = "No signal";
 const char* const kError = "ERROR";
 // A space, the degree sign and the Cyrillic capital Es.
 const char* const kDegreeUnit = " \u00B0\u0421";
-const char* const kLcdStyle =
-    "  background-color: rgb(0, 0, 0);\n"
-    "  border: 2px solid rgb(113, 113, 113);\n"
-    "  border-width: 2px;\n"
-    "  border-radius: 10px;\n"
-    "  color: rgb(157, 235, 0);";
 
 QHBoxLayout* Row(QWidget* first, QWidget* second)
 {
@@ -38,13 +34,6 @@ QHBoxLayout* Row(QWidget* first, QWidget* second)
 
 const int MeasureDialog::Periods[kPeriodCount] = {100, 200, 500, 1000, 2000, 5000};
 
-QLCDNumber* MeasureDialog::CreateLcd(QWidget* parent, int digits)
-{
-    auto* lcd = new QLCDNumber(digits, parent);
-    lcd->setStyleSheet(kLcdStyle);
-    return lcd;
-}
-
 MeasureDialog::MeasureDialog(QWidget* parent, ManagerObj* manager, DeviceObj* device)
     : BaseDialog(parent),
       manager(manager),
@@ -56,10 +45,6 @@ MeasureDialog::MeasureDialog(QWidget* parent, ManagerObj* manager, DeviceObj* de
     Init();
 }
 
-QString MeasureDialog::Word(EWord word) const
-{
-    return QString::fromStdString(manager->GetStrByEWord(word));
-}
 
 void MeasureDialog::Init()
 {
@@ -78,23 +63,23 @@ void MeasureDialog::BuildRows()
 {
     status_lbl = new QLabel(kNoSignal, this);
     status_lbl->setFixedHeight(kDisplayHeight);
-    value_lcd = CreateLcd(this, 6);
+    value_lcd = CreateReadingLcd(this, 6);
     value_lcd->setSmallDecimalPoint(true);
     value_lcd->setFixedHeight(kDisplayHeight);
     value_lcd->hide();
 
-    cold_lbl = new QLabel(Word(EW_COLD_LAP_TEMPERATURE), this);
+    cold_lbl = new QLabel(UiText(manager, EW_COLD_LAP_TEMPERATURE), this);
     cold_value_lbl = new QLabel(kNoSignal, this);
     cold_value_lbl->setAlignment(Qt::AlignCenter);
     cold_lbl->setVisible(show_cold);
     cold_value_lbl->setVisible(show_cold);
-    pid_lbl = new QLabel(Word(EW_CONTROL_SIGNAL_VALUE), this);
+    pid_lbl = new QLabel(UiText(manager, EW_CONTROL_SIGNAL_VALUE), this);
     pid_value_lbl = new QLabel(kNoSignal, this);
     pid_value_lbl->setAlignment(Qt::AlignCenter);
     pid_lbl->setVisible(show_pid);
     pid_value_lbl->setVisible(show_pid);
 
-    mode_lbl = new QLabel(Word(EW_SELECT_REQUEST_MODE), this);
+    mode_lbl = new QLabel(UiText(manager, EW_SELECT_REQUEST_MODE), this);
     mode_btn = new QPushButton(this);
     mode_btn->setCheckable(true);
     connect(mode_btn, &QPushButton::released, this, &MeasureDialog::handleDlgButton);
@@ -114,18 +99,6 @@ void MeasureDialog::BuildRows()
     main_layout->insertLayout(3, Row(cold_lbl, cold_value_lbl));
     main_layout->insertLayout(4, Row(mode_lbl, mode_btn));
     main_layout->insertLayout(5, Row(action_btn, period_cmb));
-}
-
-std::string MeasureDialog::ShowReading(const std::string& result, QLCDNumber* lcd,
-                                       QLabel* label)
-{
-    const bool failed = result == kError;
-    lcd->setVisible(!failed);
-    label->setVisible(failed);
-    if (!failed)
-        return result;
-    label->setText(kError);
-    return "0";
 }
 
 std::string MeasureDialog::GetValue()
@@ -161,24 +134,24 @@ void MeasureDialog::ApplyRegim()
 {
     if (regim == 0) {
         period_cmb->hide();
-        mode_btn->setText(Word(EW_MANUAL));
-        action_btn->setText(Word(EW_READ));
+        mode_btn->setText(UiText(manager, EW_MANUAL));
+        action_btn->setText(UiText(manager, EW_READ));
         return;
     }
     running = false;
     period_cmb->show();
-    mode_btn->setText(Word(EW_AUTO));
-    action_btn->setText(Word(EW_MEASURE_RUN));
+    mode_btn->setText(UiText(manager, EW_AUTO));
+    action_btn->setText(UiText(manager, EW_MEASURE_RUN));
 }
 
 void MeasureDialog::ManageAutoRequest()
 {
     running = !running;
     if (running) {
-        action_btn->setText(Word(EW_STOP));
+        action_btn->setText(UiText(manager, EW_STOP));
         poll_timer->start(Periods[period_id]);
     } else {
-        action_btn->setText(Word(EW_RUN));
+        action_btn->setText(UiText(manager, EW_RUN));
         poll_timer->stop();
     }
     mode_btn->setEnabled(!running);

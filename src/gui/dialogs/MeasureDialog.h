@@ -24,12 +24,6 @@ public:
     // Polling periods of the automatic mode, in milliseconds (labels: StrPeriods).
     static constexpr int kPeriodCount = 6;
     static const int Periods[kPeriodCount];
-    // A display of `digits` digits in the value display style of the
-    // measuring dialogs (green on black, rounded grey border).
-    static QLCDNumber* CreateLcd(QWidget* parent, int digits);
-    // A good reading shows the display and hides the label; a failed one
-    // ("ERROR") shows it on the label instead.  Returns the text to display.
-    static std::string ShowReading(const std::string& result, QLCDNumber* lcd, QLabel* label);
 
     // Every way of closing ends here: polling stops before exec returns.
     void done(int result) override;
@@ -65,7 +59,6 @@ protected:
     bool show_pid;
 
 private:
-    QString Word(EWord word) const;
     void BuildRows();
     void ReadOnce();
 };

@@ -12,6 +12,7 @@
 
 #include "common/defines.h"
 #include "common/style_sheets.h"
+#include "gui/UiText.h"
 #include "manager/ManagerObj.h"
 
 namespace {
@@ -38,10 +39,6 @@ ScaningDlg::ScaningDlg(QWidget* parent, ManagerObj* manager)
     Init();
 }
 
-QString ScaningDlg::Word(EWord word) const
-{
-    return QString::fromStdString(manager->GetStrByEWord(word));
-}
 
 void ScaningDlg::Init()
 {
@@ -51,7 +48,7 @@ void ScaningDlg::Init()
     std::vector<QHBoxLayout*> rows = {MakeCaptionRow(), MakeAddressRow(), MakeBaudCaptionRow(),
                                       MakeAllRow()};
     AddSpeedRows(rows);
-    only_first_chk = new QCheckBox(Word(EW_ONLY_FIRST), this);
+    only_first_chk = new QCheckBox(UiText(manager, EW_ONLY_FIRST), this);
     only_first_chk->setCheckState(Qt::Unchecked);
     rows.push_back(WidgetRow({only_first_chk}));
 
@@ -65,7 +62,7 @@ void ScaningDlg::Init()
 
 QHBoxLayout* ScaningDlg::MakeCaptionRow()
 {
-    addr_range_lbl = new QLabel(Word(EW_SELECT_ADDRESS_RANGE), this);
+    addr_range_lbl = new QLabel(UiText(manager, EW_SELECT_ADDRESS_RANGE), this);
     QHBoxLayout* row = WidgetRow({addr_range_lbl});
     row->addStretch(10);
     return row;
@@ -86,7 +83,7 @@ QHBoxLayout* ScaningDlg::MakeAddressRow()
 
 QLabel* ScaningDlg::MakeBoundLabel(EWord word)
 {
-    auto* label = new QLabel(Word(word), this);
+    auto* label = new QLabel(UiText(manager, word), this);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     label->setFixedWidth(kBoundLabelWidth);
     return label;
@@ -109,14 +106,14 @@ QSpinBox* ScaningDlg::MakeAddressSpin()
 
 QHBoxLayout* ScaningDlg::MakeBaudCaptionRow()
 {
-    auto* label = new QLabel(Word(EW_SELECT_BAUD_RATE) + ':', this);
+    auto* label = new QLabel(UiText(manager, EW_SELECT_BAUD_RATE) + ':', this);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     return WidgetRow({label});
 }
 
 QHBoxLayout* ScaningDlg::MakeAllRow()
 {
-    all_chk = new QCheckBox(Word(EW_ALL), this);
+    all_chk = new QCheckBox(UiText(manager, EW_ALL), this);
     all_chk->setCheckState(Qt::Checked);
     connect(all_chk, &QCheckBox::stateChanged, this, &ScaningDlg::handleCheckbox);
     return WidgetRow({all_chk});

@@ -42,7 +42,6 @@ protected:
     ManagerObj* manager;
 
 private:
-    QString Word(EWord word) const;
     QHBoxLayout* MakeCaptionRow();
     QHBoxLayout* MakeAddressRow();
     QLabel* MakeBoundLabel(EWord word);

@@ -21,6 +21,7 @@
 #include "common/conversions.h"
 #include "common/style_sheets.h"
 #include "device/DeviceObj.h"
+#include "gui/UiText.h"
 #include "gui/controls/ColorZone.h"
 #include "gui/controls/Switch.h"
 #include "gui/dialogs/CalibrationDlg.h"
@@ -257,7 +258,7 @@ QHBoxLayout* MainPanel::BuildBreakRow()
     break_val_edit = new QLineEdit(this);
     break_val_edit->setAlignment(Qt::AlignCenter);
     break_val_edit->setFixedWidth(kEditorWidth);
-    break_val_edit->setToolTip(Word(EW_TIP_BREAK_VALUE));
+    break_val_edit->setToolTip(UiText(manager, EW_TIP_BREAK_VALUE));
     connect(break_val_edit, &QLineEdit::editingFinished, this, &MainPanel::handleInput);
     break_unit_lbl = new QLabel(this);
     break_unit_lbl->setAlignment(Qt::AlignCenter);
@@ -279,7 +280,7 @@ QHBoxLayout* MainPanel::BuildHeadsRow()
     auto* row = new QHBoxLayout;
     row->addWidget(setpoints_lbl);
     for (unsigned i = 0; i < kSetpoints; ++i) {
-        auto* head = new QLabel(Word(Nth(EW_SP_1, i)), this);
+        auto* head = new QLabel(UiText(manager, Nth(EW_SP_1, i)), this);
         head->setAlignment(Qt::AlignCenter);
         head->setFixedWidth(universal && i < kAdvSetpoints ? kEditorWidth : kHeadWidth);
         SetShown({head}, shown && !(universal && i >= kAdvSetpoints));
@@ -467,7 +468,7 @@ QHBoxLayout* MainPanel::BuildButtonRow()
 
 QLabel* MainPanel::MakeLabel(EWord word, int width)
 {
-    auto* label = new QLabel(Word(word), this);
+    auto* label = new QLabel(UiText(manager, word), this);
     label->setFixedWidth(width);
     return label;
 }
@@ -480,7 +481,7 @@ QComboBox* MainPanel::MakeCombo(QComboBox*& field, EWord tip, bool select, int i
     FillComboBox(field);
     if (select)
         field->setCurrentIndex(index);
-    field->setToolTip(Word(tip));
+    field->setToolTip(UiText(manager, tip));
     connect(field, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &MainPanel::handleCmb);
     return field;
@@ -496,7 +497,7 @@ QSpinBox* MainPanel::MakeSpin(int min, int max, bool set, int value, EWord tip)
     spin->setRange(min, max);
     if (set)
         spin->setValue(value);
-    spin->setToolTip(Word(tip));
+    spin->setToolTip(UiText(manager, tip));
     connect(spin, QOverload<int>::of(&QSpinBox::valueChanged), this, &MainPanel::handleSpin);
     return spin;
 }
@@ -509,7 +510,7 @@ QLineEdit* MainPanel::MakeEdit(const QString& text, EWord tip, bool fixed_width)
     if (fixed_width)
         edit->setFixedWidth(kEditorWidth);
     edit->setText(text);
-    edit->setToolTip(Word(tip));
+    edit->setToolTip(UiText(manager, tip));
     connect(edit, &QLineEdit::editingFinished, this, &MainPanel::handleInput);
     return edit;
 }
@@ -520,15 +521,15 @@ Switch* MainPanel::MakeSwitch(bool set, bool on, EWord tip)
     sw->setCheckable(true);
     if (set)
         sw->SetState(on);
-    sw->setToolTip(Word(tip));
+    sw->setToolTip(UiText(manager, tip));
     connect(sw, &QAbstractButton::released, this, &MainPanel::handleChBtn);
     return sw;
 }
 
 QPushButton* MainPanel::MakeButton(EWord word, EWord tip)
 {
-    auto* button = new QPushButton(Word(word), this);
-    button->setToolTip(Word(tip));
+    auto* button = new QPushButton(UiText(manager, word), this);
+    button->setToolTip(UiText(manager, tip));
     connect(button, &QAbstractButton::released, this, &MainPanel::handleBtn);
     return button;
 }
@@ -557,10 +558,6 @@ void MainPanel::AddAll(QHBoxLayout* row, std::initializer_list<QWidget*> widgets
 
 // ---- Small helpers ----------------------------------------------------------
 
-QString MainPanel::Word(EWord word) const
-{
-    return Str(manager->GetStrByEWord(word));
-}
 
 bool MainPanel::Allowed(const char* mnemonic) const
 {
@@ -678,7 +675,7 @@ void MainPanel::FillComboBox(QComboBox* box)
 void MainPanel::FillWords(QComboBox* box, std::initializer_list<EWord> words)
 {
     for (EWord word : words)
-        box->addItem(Word(word));
+        box->addItem(UiText(manager, word));
 }
 
 void MainPanel::FillFixedRanges()
@@ -706,7 +703,7 @@ void MainPanel::FillFixedRanges()
 
 void MainPanel::FillResetTimes()
 {
-    reset_time_cmb->addItem(Word(EW_RESET_TIME_OFF));
+    reset_time_cmb->addItem(UiText(manager, EW_RESET_TIME_OFF));
     const std::string sec = manager->GetStrByEWord(EW_SEC);
     for (unsigned n = 1; n <= 9; ++n) {
         char item[16];
@@ -1017,7 +1014,7 @@ void MainPanel::handleBtn()
 void MainPanel::DoWrite()
 {
     manager->ResetSM();
-    emit SendStatus(Word(EW_WRITE_DEVICE_SETTINGS));
+    emit SendStatus(UiText(manager, EW_WRITE_DEVICE_SETTINGS));
     const bool written = RunWriteSteps();
     manager->ResetSM();
     emit SendStatus("OFF");
@@ -1043,21 +1040,21 @@ bool MainPanel::RunWriteSteps()
 
 void MainPanel::Warn(EWord title, const QString& text)
 {
-    QMessageBox::warning(this, Word(title), text, QMessageBox::Ok, QMessageBox::NoButton);
+    QMessageBox::warning(this, UiText(manager, title), text, QMessageBox::Ok, QMessageBox::NoButton);
 }
 
 MainPanel::Answer MainPanel::Ask(EWord title, EWord text, const QString& info, EWord decline,
                                  EWord accept)
 {
     QMessageBox box;
-    box.setWindowTitle(Word(title));
+    box.setWindowTitle(UiText(manager, title));
     box.setStyleSheet("QLabel{min-width:250 px;}");
-    box.setText(Word(text));
+    box.setText(UiText(manager, text));
     if (!info.isEmpty())
         box.setInformativeText(info);
     box.setIcon(QMessageBox::Question);
-    QPushButton* const no = box.addButton(Word(decline), QMessageBox::NoRole);
-    QPushButton* const yes = box.addButton(Word(accept), QMessageBox::AcceptRole);
+    QPushButton* const no = box.addButton(UiText(manager, decline), QMessageBox::NoRole);
+    QPushButton* const yes = box.addButton(UiText(manager, accept), QMessageBox::AcceptRole);
     box.exec();
     if (box.clickedButton() == no)
         return Answer::Declined;
@@ -1096,20 +1093,20 @@ void MainPanel::RunDeviceDialog(QPointer<Dialog>& field)
 void MainPanel::LoadFlow()
 {
     const QString path =
-        QFileDialog::getOpenFileName(nullptr, Word(EW_LOAD_CONFIGURATION), QString(), "*.cfd");
+        QFileDialog::getOpenFileName(nullptr, UiText(manager, EW_LOAD_CONFIGURATION), QString(), "*.cfd");
     if (path.isEmpty())
         return;
     if (!manager->LoadConfig(path.toStdString())) {
-        Warn(EW_LOAD_CONFIGURATION, Word(EW_ERR_LOAD_CONFIG));
+        Warn(EW_LOAD_CONFIGURATION, UiText(manager, EW_ERR_LOAD_CONFIG));
         return;
     }
     bool same_type = false;
     if (!manager->CheckConfig(same_type)) {
-        Warn(EW_LOAD_CONFIGURATION, Word(EW_CONFIG_NOT_COMPATIBLE));
+        Warn(EW_LOAD_CONFIGURATION, UiText(manager, EW_CONFIG_NOT_COMPATIBLE));
         return;
     }
     if (!same_type && Ask(EW_LOAD_CONFIGURATION, EW_CONFIG_PARTIALLY_COMPATIBLE,
-                          Word(EW_LOAD_COMPATIBLE_SETTINGS), EW_CANCEL,
+                          UiText(manager, EW_LOAD_COMPATIBLE_SETTINGS), EW_CANCEL,
                           EW_LOAD) == Answer::Declined)
         return;
     std::vector<std::string> not_applied;
@@ -1137,7 +1134,7 @@ void MainPanel::ShowLoadResult(LoadResDlg& dialog, std::vector<std::string>& not
 void MainPanel::SaveFlow()
 {
     const std::string chosen =
-        QFileDialog::getSaveFileName(nullptr, Word(EW_SAVE_CONFIGURATION),
+        QFileDialog::getSaveFileName(nullptr, UiText(manager, EW_SAVE_CONFIGURATION),
                                      Str(ProposedFileName()))
             .toStdString();
     if (chosen.empty())

@@ -145,7 +145,6 @@ private:
     // How a question box was answered.
     enum class Answer { Declined, Accepted, None };
 
-    QString Word(EWord word) const;
     bool Allowed(const char* mnemonic) const;
     bool IsUniversal() const;
     bool HasFourSetpoints() const;

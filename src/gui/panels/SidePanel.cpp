@@ -22,6 +22,7 @@
 
 #include "common/defines.h"
 #include "device/DeviceObj.h"
+#include "gui/UiText.h"
 #include "gui/dialogs/DevAddDlg.h"
 #include "gui/dialogs/ScaningDlg.h"
 #include "manager/ManagerObj.h"
@@ -67,17 +68,17 @@ void SidePanel::Init()
 
 void SidePanel::InitPanel()
 {
-    conn_lbl = new QLabel(Word(EW_CONNECTION_SETTINGS), this);
+    conn_lbl = new QLabel(UiText(manager, EW_CONNECTION_SETTINGS), this);
     QHBoxLayout* conn_row = MakeRow({conn_lbl});
 
-    port_lbl = new QLabel(Word(EW_PORT), this);
+    port_lbl = new QLabel(UiText(manager, EW_PORT), this);
     refresh_btn = new QPushButton(this);
     refresh_btn->setFixedSize(24, 24);
     refresh_btn->setIcon(QIcon("://resource/update.png"));
     connect(refresh_btn, &QPushButton::released, this, &SidePanel::handleBtn);
     port_cmb = new QComboBox(this);
     port_cmb->setStyleSheet("padding-left: 20px");
-    port_cmb->setToolTip(Word(EW_TIP_SELECT_PORT));
+    port_cmb->setToolTip(UiText(manager, EW_TIP_SELECT_PORT));
     FillPortCmb();
     QHBoxLayout* port_row = MakeRow({port_lbl, refresh_btn, port_cmb});
 
@@ -116,10 +117,6 @@ void SidePanel::SetPanelFont(QFont& font)
     setFont(font);
 }
 
-QString SidePanel::Word(EWord word) const
-{
-    return QString::fromStdString(manager->GetStrByEWord(word));
-}
 
 std::string SidePanel::CurrentPort() const
 {
@@ -133,8 +130,8 @@ bool SidePanel::HasDevice(int row) const
 
 QPushButton* SidePanel::MakeButton(EWord text, EWord tip)
 {
-    auto* button = new QPushButton(Word(text), this);
-    button->setToolTip(Word(tip));
+    auto* button = new QPushButton(UiText(manager, text), this);
+    button->setToolTip(UiText(manager, tip));
     connect(button, &QPushButton::released, this, &SidePanel::handleBtn);
     return button;
 }
@@ -172,8 +169,8 @@ void SidePanel::BuildTable()
 void SidePanel::FillTableData()
 {
     dev_tbl->clear();
-    dev_tbl->setHorizontalHeaderLabels({Word(EW_COL_NUMBER), Word(EW_COL_DEVICE_TYPE),
-                                        Word(EW_COL_ADDRESS), Word(EW_COL_SPEED)});
+    dev_tbl->setHorizontalHeaderLabels({UiText(manager, EW_COL_NUMBER), UiText(manager, EW_COL_DEVICE_TYPE),
+                                        UiText(manager, EW_COL_ADDRESS), UiText(manager, EW_COL_SPEED)});
     // The table has a fixed number of rows; entries beyond it are not shown.
     const int rows = int(std::min<std::size_t>(manager->GetDevListPtr()->size(), kTableRows));
     for (int row = 0; row < rows; ++row)
@@ -228,7 +225,7 @@ void SidePanel::EndScan()
 {
     manager->ResetSM();
     scanning = false;
-    emit SendStatus(Word(EW_STATUS_OFF));
+    emit SendStatus(UiText(manager, EW_STATUS_OFF));
     FillTableData();
     manager->SetNeedToReset(false);
 }
@@ -301,7 +298,7 @@ void SidePanel::ScanFlow()
     dialog->GetSettings(scan_task);
     scan_task.port = CurrentPort();
     manager->ResetSM();
-    emit SendStatus(Word(EW_SEARCH_DEVICES));
+    emit SendStatus(UiText(manager, EW_SEARCH_DEVICES));
     scanning = true;
     scan_timer->start(kTimerMs);
 }
@@ -346,15 +343,14 @@ bool SidePanel::CollectPorts()
 
 bool SidePanel::SearchPortsWithRetry(ManagerObj* manager)
 {
-    auto word = [manager](EWord w) { return QString::fromStdString(manager->GetStrByEWord(w)); };
     while (!manager->SearchPorts()) {
         QMessageBox box;
-        box.setWindowTitle(word(EW_PORT_SEARCH));
-        box.setText(word(EW_PORT_NOT_FOUND));
-        box.setInformativeText(word(EW_REPEAT_SEARCH));
+        box.setWindowTitle(UiText(manager, EW_PORT_SEARCH));
+        box.setText(UiText(manager, EW_PORT_NOT_FOUND));
+        box.setInformativeText(UiText(manager, EW_REPEAT_SEARCH));
         box.setIcon(QMessageBox::Critical);
-        const QPushButton* close_btn = box.addButton(word(EW_CLOSE), QMessageBox::NoRole);
-        box.addButton(word(EW_TRY_AGAIN), QMessageBox::AcceptRole);
+        const QPushButton* close_btn = box.addButton(UiText(manager, EW_CLOSE), QMessageBox::NoRole);
+        box.addButton(UiText(manager, EW_TRY_AGAIN), QMessageBox::AcceptRole);
         box.exec();
         if (box.clickedButton() == close_btn)
             return false;
@@ -364,7 +360,7 @@ bool SidePanel::SearchPortsWithRetry(ManagerObj* manager)
 
 void SidePanel::ShowManagerError(QWidget* parent, ManagerObj* manager, EWord title)
 {
-    QMessageBox::warning(parent, QString::fromStdString(manager->GetStrByEWord(title)),
+    QMessageBox::warning(parent, UiText(manager, title),
                          QString::fromStdString(manager->GetErrMsg()), QMessageBox::Ok);
     manager->ClearErrMsg();
 }

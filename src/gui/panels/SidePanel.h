@@ -85,7 +85,6 @@ protected:
     ManagerObj* manager;
 
 private:
-    QString Word(EWord word) const;
     std::string CurrentPort() const;
     // True when the row shows an entry of the manager's device list.
     bool HasDevice(int row) const;
