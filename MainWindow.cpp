@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 #include "device/DeviceObj.h"
-#include "gui/UiText.h"
+#include "gui/ManagerUi.h"
 #include "gui/panels/MainPanel.h"
 #include "gui/panels/SidePanel.h"
 #include "manager/ManagerObj.h"
@@ -61,7 +61,7 @@ bool MainWindow::GetErrorFlag() const
 
 bool MainWindow::CollectPorts()
 {
-    return SidePanel::SearchPortsWithRetry(manager);
+    return SearchPortsWithRetry(manager);
 }
 
 void MainWindow::Init()
@@ -137,7 +137,7 @@ bool MainWindow::ConnectAndReadSettings(unsigned int id)
     bool read = true;
     while (manager->GetSMState() != SM_DONE) {
         if (!manager->ConnectToDev(id)) {
-            SidePanel::ShowManagerError(this, manager, EW_READ_SETTINGS);
+            ShowManagerError(this, manager, EW_READ_SETTINGS);
             read = false;
             break;
         }

@@ -18,7 +18,7 @@
 #include "common/classification.h"
 #include "common/conversions.h"
 #include "device/DeviceObj.h"
-#include "gui/UiText.h"
+#include "gui/ManagerUi.h"
 #include "gui/dialogs/ReadingDisplay.h"
 #include "manager/ManagerObj.h"
 
@@ -258,8 +258,7 @@ void CalibrationDlg::SetChoiceEnabled(bool enabled)
 
 void CalibrationDlg::ReportFailedStep()
 {
-    QMessageBox::warning(this, UiText(manager, EW_CALIBRATION), QString::fromStdString(manager->GetErrMsg()));
-    manager->ClearErrMsg();
+    ShowManagerError(this, manager, EW_CALIBRATION);
     ShowStep(CALIB_IDLE);
 }
 

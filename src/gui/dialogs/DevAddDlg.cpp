@@ -11,7 +11,7 @@
 #include "common/classification.h"
 #include "common/defines.h"
 #include "common/style_sheets.h"
-#include "gui/UiText.h"
+#include "gui/ManagerUi.h"
 #include "manager/ManagerObj.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "common/defines.h"
 #include "common/style_sheets.h"
 #include "device/DeviceObj.h"
-#include "gui/UiText.h"
+#include "gui/ManagerUi.h"
 #include "gui/dialogs/ReadingDisplay.h"
 #include "manager/ManagerObj.h"
 

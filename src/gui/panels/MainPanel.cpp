@@ -21,7 +21,7 @@
 #include "common/conversions.h"
 #include "common/style_sheets.h"
 #include "device/DeviceObj.h"
-#include "gui/UiText.h"
+#include "gui/ManagerUi.h"
 #include "gui/controls/ColorZone.h"
 #include "gui/controls/Switch.h"
 #include "gui/dialogs/CalibrationDlg.h"
@@ -1029,8 +1029,7 @@ bool MainPanel::RunWriteSteps()
 {
     while (manager->GetSMState() != SM_DONE) {
         if (!manager->WriteSettingsToDev()) {
-            Warn(EW_WRITE_SETTINGS, Str(manager->GetErrMsg()));
-            manager->ClearErrMsg();
+            ShowManagerError(this, manager, EW_WRITE_SETTINGS);
             return false;
         }
         emit SendProgress(manager->GetProgressValue());

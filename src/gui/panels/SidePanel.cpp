@@ -22,7 +22,7 @@
 
 #include "common/defines.h"
 #include "device/DeviceObj.h"
-#include "gui/UiText.h"
+#include "gui/ManagerUi.h"
 #include "gui/dialogs/DevAddDlg.h"
 #include "gui/dialogs/ScaningDlg.h"
 #include "manager/ManagerObj.h"
@@ -339,28 +339,4 @@ void SidePanel::RefreshFlow()
 bool SidePanel::CollectPorts()
 {
     return SearchPortsWithRetry(manager);
-}
-
-bool SidePanel::SearchPortsWithRetry(ManagerObj* manager)
-{
-    while (!manager->SearchPorts()) {
-        QMessageBox box;
-        box.setWindowTitle(UiText(manager, EW_PORT_SEARCH));
-        box.setText(UiText(manager, EW_PORT_NOT_FOUND));
-        box.setInformativeText(UiText(manager, EW_REPEAT_SEARCH));
-        box.setIcon(QMessageBox::Critical);
-        const QPushButton* close_btn = box.addButton(UiText(manager, EW_CLOSE), QMessageBox::NoRole);
-        box.addButton(UiText(manager, EW_TRY_AGAIN), QMessageBox::AcceptRole);
-        box.exec();
-        if (box.clickedButton() == close_btn)
-            return false;
-    }
-    return true;
-}
-
-void SidePanel::ShowManagerError(QWidget* parent, ManagerObj* manager, EWord title)
-{
-    QMessageBox::warning(parent, UiText(manager, title),
-                         QString::fromStdString(manager->GetErrMsg()), QMessageBox::Ok);
-    manager->ClearErrMsg();
 }

@@ -45,12 +45,6 @@ public:
     void ManageScan();
     bool CollectPorts();
 
-    // Searches the ports until one is found; between searches asks whether to
-    // try again.  False when the user gives up.  The window's search too.
-    static bool SearchPortsWithRetry(ManagerObj* manager);
-    // Shows the manager's last error in a warning box, then empties it.
-    static void ShowManagerError(QWidget* parent, ManagerObj* manager, EWord title);
-
 signals:
     void ButtonSignal(int id);
     void SendProgress(unsigned int value);
