@@ -1,7 +1,6 @@
 // The main window over a manager whose ports come from a fake sysfs: the port
 // search box, the layout, the status-area rules, reading a listed device into
 // a settings panel and the settings panel's requests.
-#include <QAbstractButton>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QMessageBox>
@@ -13,52 +12,24 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
-#include <functional>
 #include <memory>
 #include <string>
 
 #include "MainWindow.h"
 #include "gui/panels/MainPanel.h"
 #include "gui/panels/SidePanel.h"
-#include "manager/ManagerObj.h"
-#include "support/DeviceEmulator.h"
-#include "support/FakeSysfs.h"
+#include "support/TestLine.h"
+#include "support/widgets/ModalDriver.h"
+#include "support/widgets/ModalHandlers.h"
 
 namespace {
 
 // Ports of a fake sysfs; "ttyUSB0", when listed, leads to the emulator's pty.
-struct Line {
+struct Line : TestLine {
     explicit Line(bool with_port = true)
+        : TestLine(ManagerObj::kLanguageEnglish, with_port ? UsbPort::Emulator : UsbPort::None)
     {
-        if (with_port)
-            AddPort();
-        LinkSetup link;
-        link.tty_class_dir = sysfs.TtyClassDir();
-        link.dev_dir = sysfs.DevDir();
-        link.answer_wait_ms = 80;
-        link.retry_pause_ms = 2;
-        manager = std::make_unique<ManagerObj>(ManagerObj::kLanguageEnglish, link);
     }
-
-    void AddPort()
-    {
-        sysfs.AddUsbSerial("ttyUSB0");
-        sysfs.AddDevLink("ttyUSB0", emulator.SlavePath());
-    }
-
-    std::string Port() const { return sysfs.DevDir() + "ttyUSB0"; }
-
-    int List(DevType model, unsigned address)
-    {
-        const int dev = emulator.AddDevice(model, address, BR_9600);
-        const bool added =
-            manager->AddDeviceToList(ConnectionItem{Port(), DT_SPARE_04, address, BR_9600, false});
-        return added ? dev : -1;
-    }
-
-    FakeSysfs sysfs;
-    DeviceEmulator emulator;
-    std::unique_ptr<ManagerObj> manager;
 };
 
 class WindowProbe : public MainWindow {
@@ -84,49 +55,6 @@ public:
         return right_lay->count() == 2 && right_lay->itemAt(0)->widget() == panel;
     }
 };
-
-// Every message box that comes up is recorded and handed to `answer`.
-class BoxWatcher {
-public:
-    explicit BoxWatcher(std::function<void(QMessageBox*)> answer) : answer(std::move(answer))
-    {
-        timer.setInterval(5);
-        QObject::connect(&timer, &QTimer::timeout, [this] { Check(); });
-        timer.start();
-    }
-
-    QStringList titles;
-    QStringList texts;
-
-private:
-    void Check()
-    {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr || box == last)
-            return;
-        last = box;
-        titles << box->windowTitle();
-        texts << box->text();
-        answer(box);
-    }
-
-    std::function<void(QMessageBox*)> answer;
-    QPointer<QMessageBox> last;
-    QTimer timer;
-};
-
-void PressOk(QMessageBox* box)
-{
-    box->button(QMessageBox::Ok)->click();
-}
-
-QAbstractButton* ButtonNamed(QMessageBox* box, const QString& text)
-{
-    for (QAbstractButton* button : box->buttons())
-        if (button->text() == text)
-            return button;
-    return nullptr;
-}
 
 std::unique_ptr<WindowProbe> ShownWindow(Line& line)
 {
@@ -194,7 +122,9 @@ void MainWindowTest::portSearch()
     QFETCH(bool, found);
     Line line(false);
     int shown = 0;
-    BoxWatcher boxes([&](QMessageBox* box) {
+    ModalDriver boxes{{}, [&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        QVERIFY(box != nullptr);
         QCOMPARE(box->text(), QString("Port not found!"));
         QCOMPARE(box->informativeText(), QString("Repeat search?"));
         QCOMPARE(box->icon(), QMessageBox::Critical);
@@ -205,16 +135,16 @@ void MainWindowTest::portSearch()
         if (answer == "Escape") {
             QTest::keyClick(box, Qt::Key_Escape);
         } else if (answer == "plug") {
-            line.AddPort();
+            line.AddUsbPort(TestLine::UsbPort::Emulator);
             ButtonNamed(box, "Try again")->click();
         } else {
             ButtonNamed(box, answer)->click();
         }
-    });
+    }};
     WindowProbe window(line.manager.get());
     QCOMPARE(window.GetErrorFlag(), found);
     QCOMPARE(shown, answers.size());
-    for (const QString& title : boxes.titles)
+    for (const QString& title : boxes.BoxTitles())
         QCOMPARE(title, QString("Port search:"));
     QCOMPARE(window.windowTitle(), QString("Configurator"));
     QCOMPARE(window.app_font == QFont(), !found);  // the font is loaded only with a port
@@ -346,10 +276,10 @@ void MainWindowTest::failedRead()
     QVERIFY(window->panel_shown);
 
     line.emulator.SetFault(dev, EmuFault::Silent);
-    BoxWatcher boxes(PressOk);
+    ModalDriver boxes{{}, AnswerBox("")};
     window->handleSideBtn(0);
-    QCOMPARE(boxes.titles, QStringList{"Read settings"});
-    QCOMPARE(boxes.texts, QStringList{"Connection error"});
+    QCOMPARE(boxes.BoxTitles(), QStringList{"Read settings"});
+    QCOMPARE(boxes.BoxTexts(), QStringList{"Connection error"});
     QVERIFY(line.manager->GetErrMsg().empty());
     QVERIFY(!window->panel_shown);
     QVERIFY(window->ColumnShows(nullptr));
@@ -362,7 +292,7 @@ void MainWindowTest::failedRead()
     line.emulator.ClearFault(dev);
     line.emulator.ClearLogs();
     window->handleSideBtn(5);
-    QCOMPARE(boxes.texts.last(), QString("Device not found"));
+    QCOMPARE(boxes.BoxTexts().last(), QString("Device not found"));
     QVERIFY(line.emulator.Frames().empty());
     QVERIFY(window->ColumnShows(nullptr));
 }
@@ -414,10 +344,10 @@ void MainWindowTest::failedRereadStillShowsPanel()
     QVERIFY(window);
     window->handleSideBtn(0);
     line.emulator.SetFault(dev, EmuFault::Silent);
-    BoxWatcher boxes(PressOk);
+    ModalDriver boxes{{}, AnswerBox("")};
     QPointer<MainPanel> old(window->main_panel);
     QCOMPARE(EmitFromPanel(old, SIGNALS_REREAD_SETTINGS), Emitter::Hidden);
-    QCOMPARE(boxes.titles, QStringList{"Read settings"});
+    QCOMPARE(boxes.BoxTitles(), QStringList{"Read settings"});
     QVERIFY(window->main_panel != nullptr);
     QVERIFY(window->ColumnShows(window->main_panel));
     QTRY_VERIFY(old.isNull());

@@ -8,6 +8,7 @@
 
 #include "manager/ManagerObj.h"
 #include "support/FakeSysfs.h"
+#include "support/TestLine.h"
 
 namespace {
 
@@ -20,13 +21,7 @@ const std::vector<std::string> kAllCommands = {
 // A manager whose port discovery looks at an empty fake sysfs tree.
 class ManagerObjTest : public ::testing::Test {
 protected:
-    ManagerObj MakeManager(int language)
-    {
-        LinkSetup link;
-        link.tty_class_dir = sysfs.TtyClassDir();
-        link.dev_dir = sysfs.DevDir();
-        return ManagerObj(language, link);
-    }
+    ManagerObj MakeManager(int language) { return ManagerObj(language, TestLine::Link(sysfs)); }
 
     std::set<std::string> AllowedFor(DevType type)
     {

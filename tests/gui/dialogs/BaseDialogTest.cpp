@@ -1,15 +1,14 @@
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
 #include <QSpacerItem>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QtTest>
 #include <functional>
 #include <memory>
 
 #include "gui/dialogs/BaseDialog.h"
+#include "support/widgets/ModalHandlers.h"
 
 namespace {
 
@@ -37,11 +36,7 @@ enum class Action { Apply, Cancel, Escape };
 // Runs the dialog modally; once it is up, `action` ends it the way a user would.
 int ExecWith(ProbeDialog& dlg, Action action)
 {
-    QTimer::singleShot(0, [&dlg, action] {
-        if (QApplication::activeModalWidget() != &dlg) {
-            dlg.done(-1);  // not the running modal dialog: end the run so the test fails
-            return;
-        }
+    return RunModal(dlg, [&dlg, action] {
         if (action == Action::Apply)
             dlg.ApplyBtn()->click();
         else if (action == Action::Cancel)
@@ -49,7 +44,6 @@ int ExecWith(ProbeDialog& dlg, Action action)
         else
             QTest::keyClick(&dlg, Qt::Key_Escape);
     });
-    return dlg.exec();
 }
 
 }  // namespace

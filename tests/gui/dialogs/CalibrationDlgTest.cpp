@@ -2,79 +2,23 @@
 // per model, the two-point step machine with its failures, the question on
 // closing mid-calibration, the cold-junction field and switches, and the
 // single reads.
-#include <QAbstractButton>
-#include <QApplication>
 #include <QComboBox>
 #include <QLCDNumber>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTimer>
 #include <QtTest>
 
 #include <memory>
 #include <string>
 
 #include "gui/dialogs/CalibrationDlg.h"
-#include "manager/ManagerObj.h"
-#include "support/DeviceEmulator.h"
-#include "support/FakeSysfs.h"
+#include "support/widgets/DeviceLine.h"
+#include "support/widgets/ModalDriver.h"
+#include "support/widgets/ModalHandlers.h"
 
 namespace {
-
-// A manager on an emulated line with short waits and one device at address 1.
-struct Line {
-    explicit Line(DevType model) : model(model)
-    {
-        LinkSetup link;
-        link.tty_class_dir = sysfs.TtyClassDir();
-        link.dev_dir = sysfs.DevDir();
-        link.answer_wait_ms = 80;
-        link.retry_pause_ms = 2;
-        manager = std::make_unique<ManagerObj>(ManagerObj::kLanguageEnglish, link);
-        dev = emulator.AddDevice(model, 1, BR_9600);
-    }
-
-    // Lists the device, reads its settings and makes it the current device.
-    bool Read()
-    {
-        if (!manager->AddDeviceToList(ConnectionItem{emulator.SlavePath(), DT_SPARE_04, 1, BR_9600, false}))
-            return false;
-        manager->ResetSM();
-        for (int calls = 0; calls < 200 && manager->GetSMState() != SM_DONE; ++calls) {
-            if (!manager->ConnectToDev(0))
-                return false;
-        }
-        manager->ResetSM();
-        manager->SetCurrentDeviceId(0);
-        emulator.ClearLogs();
-        return manager->GetCurDevPtr()->GetDevType() == model;
-    }
-
-    QStringList Mnemonics() const
-    {
-        QStringList names;
-        for (const EmuFrame& frame : emulator.Frames())
-            names << QString::fromStdString(frame.mnemonic);
-        return names;
-    }
-
-    // Values of the frames with `mnemonic`, in order.
-    QStringList Values(const std::string& mnemonic) const
-    {
-        QStringList values;
-        for (const EmuFrame& frame : emulator.FramesOf(dev, mnemonic))
-            values << QString::fromStdString(frame.value);
-        return values;
-    }
-
-    DevType model;
-    FakeSysfs sysfs;
-    DeviceEmulator emulator;
-    std::unique_ptr<ManagerObj> manager;
-    int dev = -1;
-};
 
 class CalibProbe : public CalibrationDlg {
 public:
@@ -124,58 +68,13 @@ public:
     }
 };
 
-std::unique_ptr<CalibProbe> Open(Line& line)
+std::unique_ptr<CalibProbe> Open(DeviceLine& line)
 {
     return std::make_unique<CalibProbe>(nullptr, line.manager.get(),
                                         line.manager->GetCurDevPtr());
 }
 
 const QString kIdleText = "Select range.\nPress Start to begin";
-
-// Watches for the next application-modal message box, records it and answers
-// it with the button of the given text (an empty text presses Escape).
-class BoxAnswer {
-public:
-    explicit BoxAnswer(const QString& button) : button(button)
-    {
-        QObject::connect(&timer, &QTimer::timeout, [this] { Poll(); });
-        timer.start(10);
-    }
-
-    bool seen = false;
-    QString title;
-    QString text;
-    QString informative;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QStringList buttons;  // "text:role", sorted
-
-private:
-    void Poll()
-    {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr || seen)
-            return;
-        seen = true;
-        title = box->windowTitle();
-        text = box->text();
-        informative = box->informativeText();
-        icon = box->icon();
-        QAbstractButton* chosen = nullptr;
-        for (QAbstractButton* b : box->buttons()) {
-            buttons << QString("%1:%2").arg(b->text()).arg(int(box->buttonRole(b)));
-            if (b->text() == button)
-                chosen = b;
-        }
-        buttons.sort();
-        if (chosen != nullptr)
-            chosen->click();
-        else
-            QTest::keyClick(box, Qt::Key_Escape);
-    }
-
-    QString button;
-    QTimer timer;
-};
 
 }  // namespace
 
@@ -243,8 +142,8 @@ void CalibrationDlgTest::rowsAndRangesPerModel()
     QFETCH(int, index);
     QFETCH(bool, txc);
 
-    Line line{DevType(model)};
-    line.emulator.SetSetting(line.dev, "Id", range);
+    DeviceLine line{DevType(model)};
+    line.emulator.SetSetting(line.id, "Id", range);
     QVERIFY(line.Read());
     auto dialog = Open(line);
 
@@ -274,8 +173,8 @@ void CalibrationDlgTest::rowsAndRangesPerModel()
 
 void CalibrationDlgTest::signalChoiceRefillsRanges()
 {
-    Line line(DT_F5345_2M);
-    line.emulator.SetSetting(line.dev, "Id", RNG_TC_K);
+    DeviceLine line(DT_F5345_2M);
+    line.emulator.SetSetting(line.id, "Id", RNG_TC_K);
     QVERIFY(line.Read());
     auto dialog = Open(line);
     line.emulator.ClearLogs();
@@ -305,7 +204,7 @@ void CalibrationDlgTest::signalChoiceRefillsRanges()
 // The current range of a fixed model outside its group's list.
 void CalibrationDlgTest::rangeOutsideListStartsAtFirstItem()
 {
-    Line line(DT_F5321_21);
+    DeviceLine line(DT_F5321_21);
     QVERIFY(line.Read());
     line.manager->GetCurDevPtr()->SetRange(RNG_0_20MA);
     auto dialog = Open(line);
@@ -320,7 +219,7 @@ void CalibrationDlgTest::rangeOutsideListStartsAtFirstItem()
 
 void CalibrationDlgTest::stepMachineCalibratesBothPoints()
 {
-    Line line(DT_F5321_21);
+    DeviceLine line(DT_F5321_21);
     QVERIFY(line.Read());
     auto dialog = Open(line);
     QVERIFY(dialog->ChoiceEnabled());
@@ -383,7 +282,7 @@ void CalibrationDlgTest::failedStepWarnsAndReturnsToIdle()
     QFETCH(QString, error);
     QFETCH(QStringList, sent);
 
-    Line line(DT_F5321_21);
+    DeviceLine line(DT_F5321_21);
     QVERIFY(line.Read());
     auto dialog = Open(line);
     for (int i = 0; i < presses; ++i)
@@ -391,11 +290,12 @@ void CalibrationDlgTest::failedStepWarnsAndReturnsToIdle()
     line.emulator.ClearLogs();
     EmuFaultConfig config{EmuFault(fault)};
     config.only_mnemonic = only.toStdString();
-    line.emulator.SetFault(line.dev, config);
+    line.emulator.SetFault(line.id, config);
 
-    BoxAnswer box("OK");
+    BoxSeen box;
+    ModalDriver driver{{AnswerBox("OK", &box)}};
     dialog->step_btn->click();
-    QVERIFY(box.seen);
+    QCOMPARE(driver.Served(), 1);
     QCOMPARE(box.title, QString("Calibration"));
     QCOMPARE(box.text, error);
     QCOMPARE(box.icon, QMessageBox::Warning);
@@ -411,7 +311,7 @@ void CalibrationDlgTest::failedStepWarnsAndReturnsToIdle()
 
 void CalibrationDlgTest::closeMidCalibrationAsks_data()
 {
-    QTest::addColumn<QString>("answer");  // empty: Escape on the box
+    QTest::addColumn<QString>("answer");  // empty: Escape (the box has no OK button)
     QTest::addColumn<bool>("silent");     // the device no longer answers
     QTest::addColumn<bool>("closed");
 
@@ -427,7 +327,7 @@ void CalibrationDlgTest::closeMidCalibrationAsks()
     QFETCH(bool, silent);
     QFETCH(bool, closed);
 
-    Line line(DT_F5321_21);
+    DeviceLine line(DT_F5321_21);
     QVERIFY(line.Read());
     auto dialog = Open(line);
     dialog->show();
@@ -436,17 +336,18 @@ void CalibrationDlgTest::closeMidCalibrationAsks()
     QCOMPARE(dialog->step, CALIB_MAX);
     line.emulator.ClearLogs();
     if (silent)
-        line.emulator.SetFault(line.dev, EmuFault::Silent);
+        line.emulator.SetFault(line.id, EmuFault::Silent);
 
-    BoxAnswer box(answer);
+    BoxSeen box;
+    ModalDriver driver{{AnswerBox(answer, &box)}};
     dialog->cancel_btn->click();
-    QVERIFY(box.seen);
+    QCOMPARE(driver.Served(), 1);
     QCOMPARE(box.title, QString("Calibration Dialog"));
     QCOMPARE(box.text, QString("Calibration process not completed!"));
-    QCOMPARE(box.informative, QString("Do you realy want to abort calibration?"));
+    QCOMPARE(box.info, QString("Do you realy want to abort calibration?"));
     QCOMPARE(box.icon, QMessageBox::Critical);
-    QCOMPARE(box.buttons, (QStringList{QString("Abort:%1").arg(int(QMessageBox::AcceptRole)),
-                                       QString("Close:%1").arg(int(QMessageBox::NoRole))}));
+    QCOMPARE(box.buttons, (QStringList{BoxButton("Abort", QMessageBox::AcceptRole),
+                                       BoxButton("Close", QMessageBox::NoRole)}));
 
     QCOMPARE(dialog->isVisible(), !closed);
     QCOMPARE(line.Values("Rc"), closed ? QStringList{"0"} : QStringList{});
@@ -471,7 +372,7 @@ void CalibrationDlgTest::closingWithoutQuestion()
     QFETCH(int, presses);
     QFETCH(int, path);
 
-    Line line(DT_F5321_21);
+    DeviceLine line(DT_F5321_21);
     QVERIFY(line.Read());
     auto dialog = Open(line);
     dialog->show();
@@ -479,7 +380,7 @@ void CalibrationDlgTest::closingWithoutQuestion()
         dialog->step_btn->click();
     line.emulator.ClearLogs();
 
-    BoxAnswer box("Close");
+    ModalDriver driver{{AnswerBox("Close")}};
     if (path == 0)
         dialog->cancel_btn->click();
     else if (path == 1)
@@ -487,7 +388,7 @@ void CalibrationDlgTest::closingWithoutQuestion()
     else
         QTest::keyClick(dialog.get(), Qt::Key_Escape);
     QTest::qWait(50);
-    QVERIFY(!box.seen);
+    QCOMPARE(driver.Served(), 0);
     QVERIFY(!dialog->isVisible());
     QVERIFY(line.Mnemonics().isEmpty());
 }
@@ -510,8 +411,8 @@ void CalibrationDlgTest::coldJunctionInputRule()
     QFETCH(QString, typed);
     QFETCH(QString, shown);
 
-    Line line(DT_F5345_2M);
-    line.emulator.SetSetting(line.dev, "Id", RNG_TC_K);
+    DeviceLine line(DT_F5345_2M);
+    line.emulator.SetSetting(line.id, "Id", RNG_TC_K);
     QVERIFY(line.Read());
     auto dialog = Open(line);
     dialog->txc_edit->clear();
@@ -520,7 +421,7 @@ void CalibrationDlgTest::coldJunctionInputRule()
     QCOMPARE(dialog->txc_edit->text(), shown);
 
     dialog->txc_write_btn->click();
-    QCOMPARE(QString::fromStdString(line.emulator.ColdJunctionText(line.dev)), shown);
+    QCOMPARE(QString::fromStdString(line.emulator.ColdJunctionText(line.id)), shown);
 }
 
 void CalibrationDlgTest::coldJunctionSwitch_data()
@@ -541,28 +442,29 @@ void CalibrationDlgTest::coldJunctionSwitch()
     QFETCH(bool, refused);
     QFETCH(QString, text);
 
-    Line line(DT_F5345_2M);
-    line.emulator.SetSetting(line.dev, "Id", RNG_TC_K);
-    line.emulator.SetSetting(line.dev, "Rt", on ? 0 : 1);
+    DeviceLine line(DT_F5345_2M);
+    line.emulator.SetSetting(line.id, "Id", RNG_TC_K);
+    line.emulator.SetSetting(line.id, "Rt", on ? 0 : 1);
     QVERIFY(line.Read());
     auto dialog = Open(line);
     if (refused)
-        line.emulator.SetFault(line.dev, EmuFault::RefuseWrites);
+        line.emulator.SetFault(line.id, EmuFault::RefuseWrites);
 
-    BoxAnswer box("OK");
+    BoxSeen box;
+    ModalDriver driver{{AnswerBox("OK", &box)}};
     (on ? dialog->txc_on_btn : dialog->txc_off_btn)->click();
-    QVERIFY(box.seen);
+    QCOMPARE(driver.Served(), 1);
     QCOMPARE(box.title, QString("Manage Cold Lap"));
     QCOMPARE(box.text, text);
     QCOMPARE(box.icon, refused ? QMessageBox::Critical : QMessageBox::Information);
-    QCOMPARE(line.emulator.GetSetting(line.dev, "Rt"), int(on != refused));
+    QCOMPARE(line.emulator.GetSetting(line.id, "Rt"), int(on != refused));
 }
 
 void CalibrationDlgTest::readValueAndChecksum()
 {
-    Line line(DT_F5321_21);
-    line.emulator.SetSetting(line.dev, "Sp", 1);
-    line.emulator.SetMeasuredValue(line.dev, 1234);
+    DeviceLine line(DT_F5321_21);
+    line.emulator.SetSetting(line.id, "Sp", 1);
+    line.emulator.SetMeasuredValue(line.id, 1234);
     QVERIFY(line.Read());
     auto dialog = Open(line);
 
@@ -573,7 +475,7 @@ void CalibrationDlgTest::readValueAndChecksum()
     dialog->crc_btn->click();
     QCOMPARE(dialog->crc_lbl->text(), QString("5A3C"));
 
-    line.emulator.SetFault(line.dev, EmuFault::Silent);
+    line.emulator.SetFault(line.id, EmuFault::Silent);
     dialog->read_btn->click();
     QVERIFY(dialog->value_lcd->isHidden());
     QVERIFY(!dialog->value_lbl->isHidden());

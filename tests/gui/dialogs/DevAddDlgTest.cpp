@@ -9,24 +9,9 @@
 
 #include "common/style_sheets.h"
 #include "gui/dialogs/DevAddDlg.h"
-#include "manager/ManagerObj.h"
-#include "support/FakeSysfs.h"
+#include "support/TestLine.h"
 
 namespace {
-
-// A manager whose port discovery looks at an empty fake sysfs.
-struct TestManager {
-    explicit TestManager(int language)
-    {
-        LinkSetup link;
-        link.tty_class_dir = sysfs.TtyClassDir();
-        link.dev_dir = sysfs.DevDir();
-        manager = std::make_unique<ManagerObj>(language, link);
-    }
-
-    FakeSysfs sysfs;
-    std::unique_ptr<ManagerObj> manager;
-};
 
 class DevAddProbe : public DevAddDlg {
 public:
@@ -79,13 +64,13 @@ private slots:
     void slotIsDeclared();
 
 private:
-    std::unique_ptr<TestManager> tm;
+    std::unique_ptr<TestLine> tm;
     std::unique_ptr<DevAddProbe> dlg;
 };
 
 void DevAddDlgTest::init()
 {
-    tm = std::make_unique<TestManager>(ManagerObj::kLanguageEnglish);
+    tm = std::make_unique<TestLine>(ManagerObj::kLanguageEnglish);
     dlg = std::make_unique<DevAddProbe>(nullptr, tm->manager.get());
 }
 
@@ -120,7 +105,7 @@ void DevAddDlgTest::texts()
     QFETCH(QString, baud);
     QFETCH(QString, add);
     QFETCH(QString, close);
-    TestManager local(language);
+    TestLine local(language);
     DevAddProbe d(nullptr, local.manager.get());
     QCOMPARE(d.windowTitle(), title);
     QCOMPARE(RowCaption(d, 0)->text(), QString::fromUtf8("Тип прибора:"));

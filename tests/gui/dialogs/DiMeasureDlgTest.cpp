@@ -17,62 +17,19 @@
 
 #include "common/classification.h"
 #include "gui/dialogs/DiMeasureDlg.h"
-#include "manager/ManagerObj.h"
-#include "support/DeviceEmulator.h"
-#include "support/FakeSysfs.h"
+#include "support/widgets/DeviceLine.h"
 
 namespace {
 
-// A manager on an emulated line with short waits and one device at address 1.
-struct Line {
-    explicit Line(DevType model) : model(model)
-    {
-        LinkSetup link;
-        link.tty_class_dir = sysfs.TtyClassDir();
-        link.dev_dir = sysfs.DevDir();
-        link.answer_wait_ms = 80;
-        link.retry_pause_ms = 2;
-        manager = std::make_unique<ManagerObj>(ManagerObj::kLanguageEnglish, link);
-        dev = emulator.AddDevice(model, 1, BR_9600);
-    }
+// The device line, and the code its device should show for `value` of the current settings.
+struct Line : DeviceLine {
+    using DeviceLine::DeviceLine;
 
-    // Lists the device, reads its settings and makes it the current device.
-    bool Read()
-    {
-        if (!manager->AddDeviceToList(ConnectionItem{emulator.SlavePath(), DT_SPARE_04, 1, BR_9600, false}))
-            return false;
-        manager->ResetSM();
-        for (int calls = 0; calls < 200 && manager->GetSMState() != SM_DONE; ++calls) {
-            if (!manager->ConnectToDev(0))
-                return false;
-        }
-        manager->ResetSM();
-        manager->SetCurrentDeviceId(0);
-        emulator.ClearLogs();
-        return manager->GetCurDevPtr()->GetDevType() == model;
-    }
-
-    QStringList Mnemonics() const
-    {
-        QStringList names;
-        for (const EmuFrame& frame : emulator.Frames())
-            names << QString::fromStdString(frame.mnemonic);
-        return names;
-    }
-
-    // The code the device should show for `value` of the current settings.
     int Code(float value)
     {
-        const DeviceObj& dev = *manager->GetCurDevPtr();
-        return int(CalcHexCodFromValue(value, dev.GetScaleF(EDGE_START), dev.GetScaleF(EDGE_END),
-                                       dev.GetRange(), dev.GetScaleType()));
+        return int(CalcHexCodFromValue(value, dev().GetScaleF(EDGE_START), dev().GetScaleF(EDGE_END),
+                                       dev().GetRange(), dev().GetScaleType()));
     }
-
-    DevType model;
-    FakeSysfs sysfs;
-    DeviceEmulator emulator;
-    std::unique_ptr<ManagerObj> manager;
-    int dev = -1;
 };
 
 class DiProbe : public DiMeasureDlg {
@@ -155,14 +112,14 @@ private slots:
 void DiMeasureDlgTest::openingWritesHalfScale()
 {
     Line line(DT_DI5321_2);
-    line.emulator.SetSetting(line.dev, "Sb", 0);
-    line.emulator.SetSetting(line.dev, "Se", 150);
+    line.emulator.SetSetting(line.id, "Sb", 0);
+    line.emulator.SetSetting(line.id, "Se", 150);
     QVERIFY(line.Read());
-    line.emulator.SetMeasuredValue(line.dev, 75);
+    line.emulator.SetMeasuredValue(line.id, 75);
     auto dialog = Open(line);
 
     QCOMPARE(line.Mnemonics(), (QStringList{"Ih", "Ir"}));
-    QCOMPARE(line.emulator.LastShownCode(line.dev), line.Code(75.0f));
+    QCOMPARE(line.emulator.LastShownCode(line.id), line.Code(75.0f));
     QCOMPARE(dialog->percent_slider->value(), 50);
     QCOMPARE(dialog->percent_spin->value(), 50);
     QCOMPARE(dialog->value_dspin->value(), 75.0);
@@ -209,9 +166,9 @@ void DiMeasureDlgTest::percentAndValueFollowEachOther()
     QFETCH(double, value);
 
     Line line(DT_DI5321_2);
-    line.emulator.SetSetting(line.dev, "Sp", 3);
-    line.emulator.SetSetting(line.dev, "Sb", 0);
-    line.emulator.SetSetting(line.dev, "Se", 1000);
+    line.emulator.SetSetting(line.id, "Sp", 3);
+    line.emulator.SetSetting(line.id, "Sb", 0);
+    line.emulator.SetSetting(line.id, "Se", 1000);
     QVERIFY(line.Read());
     auto dialog = Open(line);
     QCOMPARE(dialog->value_dspin->decimals(), 3);
@@ -231,7 +188,7 @@ void DiMeasureDlgTest::percentAndValueFollowEachOther()
     QCOMPARE(dialog->percent_spin->value(), percent);
     QCOMPARE(dialog->value_dspin->value(), value);
     QCOMPARE(line.Mnemonics(), (QStringList{"Ih", "Ir"}));
-    QCOMPARE(line.emulator.LastShownCode(line.dev), line.Code(dialog->value));
+    QCOMPARE(line.emulator.LastShownCode(line.id), line.Code(dialog->value));
 }
 
 void DiMeasureDlgTest::sliderEndsWriteScaleEdges()
@@ -243,10 +200,10 @@ void DiMeasureDlgTest::sliderEndsWriteScaleEdges()
 
     dialog->percent_slider->setValue(100);
     QCOMPARE(dialog->value, dev.GetScaleF(EDGE_END));
-    QCOMPARE(line.emulator.LastShownCode(line.dev), line.Code(dev.GetScaleF(EDGE_END)));
+    QCOMPARE(line.emulator.LastShownCode(line.id), line.Code(dev.GetScaleF(EDGE_END)));
     dialog->percent_slider->setValue(0);
     QCOMPARE(dialog->value, dev.GetScaleF(EDGE_START));
-    QCOMPARE(line.emulator.LastShownCode(line.dev), line.Code(dev.GetScaleF(EDGE_START)));
+    QCOMPARE(line.emulator.LastShownCode(line.id), line.Code(dev.GetScaleF(EDGE_START)));
     QCOMPARE(dialog->percent_spin->value(), 0);
 }
 
@@ -296,14 +253,14 @@ void DiMeasureDlgTest::displayDigitsPerModel()
 void DiMeasureDlgTest::checksumButton()
 {
     Line line(DT_DI5321_2);
-    line.emulator.SetSetting(line.dev, "Dc", 0x1F2E);
+    line.emulator.SetSetting(line.id, "Dc", 0x1F2E);
     QVERIFY(line.Read());
     auto dialog = Open(line);
     dialog->crc_btn->click();
     QCOMPARE(dialog->crc_btn->text(), QString("Read CRC:  1F2E"));
     line.manager->ClosePort();
 
-    line.emulator.SetFault(line.dev, EmuFault::Silent);
+    line.emulator.SetFault(line.id, EmuFault::Silent);
     dialog->crc_btn->click();
     QCOMPARE(dialog->crc_btn->text(), QString("Read CRC:  ERROR"));
 }
@@ -312,7 +269,7 @@ void DiMeasureDlgTest::silentDeviceGetsThreeWrites()
 {
     Line line(DT_DI5321_2);
     QVERIFY(line.Read());
-    line.emulator.SetFault(line.dev, EmuFault::Silent);
+    line.emulator.SetFault(line.id, EmuFault::Silent);
 
     StdoutCapture out;
     auto dialog = Open(line);

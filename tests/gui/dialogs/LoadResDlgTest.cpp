@@ -9,24 +9,9 @@
 #include <vector>
 
 #include "gui/dialogs/LoadResDlg.h"
-#include "manager/ManagerObj.h"
-#include "support/FakeSysfs.h"
+#include "support/TestLine.h"
 
 namespace {
-
-// A manager whose port discovery looks at an empty fake sysfs.
-struct TestManager {
-    explicit TestManager(int language)
-    {
-        LinkSetup link;
-        link.tty_class_dir = sysfs.TtyClassDir();
-        link.dev_dir = sysfs.DevDir();
-        manager = std::make_unique<ManagerObj>(language, link);
-    }
-
-    FakeSysfs sysfs;
-    std::unique_ptr<ManagerObj> manager;
-};
 
 class LoadResProbe : public LoadResDlg {
 public:
@@ -72,7 +57,7 @@ void LoadResDlgTest::frame()
     QFETCH(int, language);
     QFETCH(QString, header);
     QFETCH(QString, close);
-    TestManager tm(language);
+    TestLine tm(language);
     LoadResProbe dlg(nullptr, tm.manager.get());
     QCOMPARE(dlg.minimumSize(), QSize(560, 280));
     QCOMPARE(dlg.maximumSize(), QSize(560, 280));
@@ -121,7 +106,7 @@ void LoadResDlgTest::fillTable()
     QFETCH(int, language);
     QFETCH(QStringList, keys);
     QFETCH(QStringList, rows);
-    TestManager tm(language);
+    TestLine tm(language);
     LoadResProbe dlg(nullptr, tm.manager.get());
     std::vector<std::string> key_list;
     for (const QString& key : keys)
@@ -142,7 +127,7 @@ void LoadResDlgTest::fillTable()
 
 void LoadResDlgTest::rowsCannotBeSelectedOrEdited()
 {
-    TestManager tm(kEnglish);
+    TestLine tm(kEnglish);
     LoadResProbe dlg(nullptr, tm.manager.get());
     std::vector<std::string> keys = {"Sb", "Se"};
     dlg.FillTable(keys);

@@ -13,57 +13,9 @@
 #include <vector>
 
 #include "gui/dialogs/MeasureDialog.h"
-#include "manager/ManagerObj.h"
-#include "support/DeviceEmulator.h"
-#include "support/FakeSysfs.h"
+#include "support/widgets/DeviceLine.h"
 
 namespace {
-
-// A manager on an emulated line with short waits and one device at address 1.
-struct Line {
-    explicit Line(DevType model, int language = ManagerObj::kLanguageEnglish) : model(model)
-    {
-        LinkSetup link;
-        link.tty_class_dir = sysfs.TtyClassDir();
-        link.dev_dir = sysfs.DevDir();
-        link.answer_wait_ms = 80;
-        link.retry_pause_ms = 2;
-        manager = std::make_unique<ManagerObj>(language, link);
-        dev = emulator.AddDevice(model, 1, BR_9600);
-    }
-
-    // Lists the device, reads its settings and makes it the current device.
-    bool Read()
-    {
-        if (!manager->AddDeviceToList(ConnectionItem{emulator.SlavePath(), DT_SPARE_04, 1, BR_9600, false}))
-            return false;
-        manager->ResetSM();
-        for (int calls = 0; calls < 200 && manager->GetSMState() != SM_DONE; ++calls) {
-            if (!manager->ConnectToDev(0))
-                return false;
-        }
-        manager->ResetSM();
-        manager->SetCurrentDeviceId(0);
-        emulator.ClearLogs();
-        return manager->GetCurDevPtr()->GetDevType() == model;
-    }
-
-    QStringList Mnemonics() const
-    {
-        QStringList names;
-        for (const EmuFrame& frame : emulator.Frames())
-            names << QString::fromStdString(frame.mnemonic);
-        return names;
-    }
-
-    QString Word(EWord word) const { return QString::fromStdString(manager->GetStrByEWord(word)); }
-
-    DevType model;
-    FakeSysfs sysfs;
-    DeviceEmulator emulator;
-    std::unique_ptr<ManagerObj> manager;
-    int dev = -1;
-};
 
 class MeasureProbe : public MeasureDialog {
 public:
@@ -81,7 +33,7 @@ public:
     using MeasureDialog::value_lcd;
 };
 
-std::unique_ptr<MeasureProbe> Open(Line& line)
+std::unique_ptr<MeasureProbe> Open(DeviceLine& line)
 {
     return std::make_unique<MeasureProbe>(nullptr, line.manager.get(),
                                           line.manager->GetCurDevPtr());
@@ -127,10 +79,10 @@ void MeasureDialogTest::rowsAndSizePerModel()
     QFETCH(int, height);
     QFETCH(QStringList, reading);
 
-    Line line{DevType(model)};
-    line.emulator.SetSetting(line.dev, "Id", range);
-    line.emulator.SetSetting(line.dev, "Dt", 235);
-    line.emulator.SetSetting(line.dev, "Py", 421);
+    DeviceLine line{DevType(model)};
+    line.emulator.SetSetting(line.id, "Id", range);
+    line.emulator.SetSetting(line.id, "Dt", 235);
+    line.emulator.SetSetting(line.id, "Py", 421);
     QVERIFY(line.Read());
     auto dialog = Open(line);
 
@@ -154,10 +106,10 @@ void MeasureDialogTest::rowsAndSizePerModel()
 
 void MeasureDialogTest::manualReadingShowsValueOrError()
 {
-    Line line(DT_F5345_3M);
-    line.emulator.SetSetting(line.dev, "Id", RNG_TC_K);
-    line.emulator.SetSetting(line.dev, "Sp", 1);
-    line.emulator.SetMeasuredValue(line.dev, 1234);
+    DeviceLine line(DT_F5345_3M);
+    line.emulator.SetSetting(line.id, "Id", RNG_TC_K);
+    line.emulator.SetSetting(line.id, "Sp", 1);
+    line.emulator.SetMeasuredValue(line.id, 1234);
     QVERIFY(line.Read());
     auto dialog = Open(line);
     QVERIFY(!dialog->value_lcd->isHidden());
@@ -170,7 +122,7 @@ void MeasureDialogTest::manualReadingShowsValueOrError()
              QString("  background-color: rgb(0, 0, 0);\n  border: 2px solid rgb(113, 113, 113);\n"
                      "  border-width: 2px;\n  border-radius: 10px;\n  color: rgb(157, 235, 0);"));
 
-    line.emulator.SetFault(line.dev, EmuFault::Silent);
+    line.emulator.SetFault(line.id, EmuFault::Silent);
     line.emulator.ClearLogs();
     dialog->action_btn->click();
     QCOMPARE(line.Mnemonics(), (QStringList{"Ir", "Dt", "Py"}));
@@ -180,8 +132,8 @@ void MeasureDialogTest::manualReadingShowsValueOrError()
     QCOMPARE(dialog->cold_value_lbl->text(), QString("ERROR"));
     QCOMPARE(dialog->pid_value_lbl->text(), QString("ERROR"));
 
-    line.emulator.ClearFault(line.dev);
-    line.emulator.SetMeasuredValue(line.dev, -50);
+    line.emulator.ClearFault(line.id);
+    line.emulator.SetMeasuredValue(line.id, -50);
     dialog->action_btn->click();
     QVERIFY(!dialog->value_lcd->isHidden());
     QVERIFY(dialog->status_lbl->isHidden());
@@ -191,7 +143,7 @@ void MeasureDialogTest::manualReadingShowsValueOrError()
 // Russian texts tell the two "Run" words apart.
 void MeasureDialogTest::autoModeRunsAndStops()
 {
-    Line line(DT_F5321_21, ManagerObj::kLanguageRussian);
+    DeviceLine line(DT_F5321_21, ManagerObj::kLanguageRussian);
     QVERIFY(line.Read());
     auto dialog = Open(line);
 
@@ -242,7 +194,7 @@ void MeasureDialogTest::closingStopsPolling_data()
 void MeasureDialogTest::closingStopsPolling()
 {
     QFETCH(int, path);
-    Line line(DT_F5321_21);
+    DeviceLine line(DT_F5321_21);
     QVERIFY(line.Read());
     auto dialog = Open(line);
     dialog->setWindowModality(Qt::ApplicationModal);

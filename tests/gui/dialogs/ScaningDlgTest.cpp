@@ -1,10 +1,8 @@
-#include <QApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QtTest>
 #include <memory>
@@ -12,24 +10,10 @@
 
 #include "common/style_sheets.h"
 #include "gui/dialogs/ScaningDlg.h"
-#include "manager/ManagerObj.h"
-#include "support/FakeSysfs.h"
+#include "support/TestLine.h"
+#include "support/widgets/ModalHandlers.h"
 
 namespace {
-
-// A manager whose port discovery looks at an empty fake sysfs.
-struct TestManager {
-    explicit TestManager(int language)
-    {
-        LinkSetup link;
-        link.tty_class_dir = sysfs.TtyClassDir();
-        link.dev_dir = sysfs.DevDir();
-        manager = std::make_unique<ManagerObj>(language, link);
-    }
-
-    FakeSysfs sysfs;
-    std::unique_ptr<ManagerObj> manager;
-};
 
 class ScaningProbe : public ScaningDlg {
 public:
@@ -134,7 +118,7 @@ void ScaningDlgTest::texts()
     QFETCH(QStringList, rows);
     QFETCH(QString, run);
     QFETCH(QString, close);
-    TestManager tm(language);
+    TestLine tm(language);
     ScaningProbe dlg(nullptr, tm.manager.get());
     QCOMPARE(dlg.windowTitle(), title);
     QStringList shown;
@@ -149,7 +133,7 @@ void ScaningDlgTest::texts()
 
 void ScaningDlgTest::freshDialogDefaults()
 {
-    TestManager tm(ManagerObj::kLanguageEnglish);
+    TestLine tm(ManagerObj::kLanguageEnglish);
     ScaningProbe dlg(nullptr, tm.manager.get());
     QCOMPARE(dlg.minimumSize(), QSize(385, 280));
     QCOMPARE(dlg.maximumSize(), QSize(385, 280));
@@ -171,7 +155,7 @@ void ScaningDlgTest::freshDialogDefaults()
 // Seven rows, then the dialog's spacer, then the base's spacer and button row.
 void ScaningDlgTest::rowsStandAboveTheButtons()
 {
-    TestManager tm(ManagerObj::kLanguageEnglish);
+    TestLine tm(ManagerObj::kLanguageEnglish);
     ScaningProbe dlg(nullptr, tm.manager.get());
     QVBoxLayout* layout = dlg.MainLayout();
     QCOMPARE(layout->count(), 10);
@@ -199,7 +183,7 @@ void ScaningDlgTest::rowsStandAboveTheButtons()
 
 void ScaningDlgTest::addressSpinSetup()
 {
-    TestManager tm(ManagerObj::kLanguageEnglish);
+    TestLine tm(ManagerObj::kLanguageEnglish);
     ScaningProbe dlg(nullptr, tm.manager.get());
     for (QSpinBox* spin : {dlg.From(), dlg.To()}) {
         QCOMPARE(spin->minimum(), 1);
@@ -235,7 +219,7 @@ void ScaningDlgTest::addressRange()
     QFETCH(int, to);
     QFETCH(unsigned, start);
     QFETCH(unsigned, end);
-    TestManager tm(ManagerObj::kLanguageEnglish);
+    TestLine tm(ManagerObj::kLanguageEnglish);
     ScaningProbe dlg(nullptr, tm.manager.get());
     dlg.From()->setValue(from);
     dlg.To()->setValue(to);
@@ -265,7 +249,7 @@ void ScaningDlgTest::allAndSpeedBoxes()
 {
     QFETCH(QString, clicks);
     QFETCH(QString, ticks);
-    TestManager tm(ManagerObj::kLanguageEnglish);
+    TestLine tm(ManagerObj::kLanguageEnglish);
     ScaningProbe dlg(nullptr, tm.manager.get());
     for (QChar c : clicks)
         dlg.Box(c.digitValue())->click();
@@ -275,7 +259,7 @@ void ScaningDlgTest::allAndSpeedBoxes()
 
 void ScaningDlgTest::settingSpeedBoxesLeavesAllAlone()
 {
-    TestManager tm(ManagerObj::kLanguageEnglish);
+    TestLine tm(ManagerObj::kLanguageEnglish);
     ScaningProbe dlg(nullptr, tm.manager.get());
     dlg.SetSpeedChState(false);
     QCOMPARE(dlg.Ticks(), QString("10000"));
@@ -299,15 +283,11 @@ void ScaningDlgTest::exec()
 {
     QFETCH(bool, press_run);
     QFETCH(int, result);
-    TestManager tm(ManagerObj::kLanguageEnglish);
+    TestLine tm(ManagerObj::kLanguageEnglish);
     ScaningProbe dlg(nullptr, tm.manager.get());
     dlg.Box(0)->click();
-    QTimer::singleShot(0, [&dlg, press_run] {
-        if (QApplication::activeModalWidget() != &dlg)
-            return dlg.done(-1);
-        (press_run ? dlg.ApplyBtn() : dlg.CancelBtn())->click();
-    });
-    QCOMPARE(dlg.exec(), result);
+    QCOMPARE(RunModal(dlg, [&] { (press_run ? dlg.ApplyBtn() : dlg.CancelBtn())->click(); }),
+             result);
     QCOMPARE(SpeedFlags(Settings(dlg)), QString("0000"));
 }
 

@@ -38,7 +38,7 @@ struct ReadPanel {
         heard = std::make_unique<Heard>(panel.get());
     }
 
-    Line line;
+    Bench line;
     bool ready = false;
     std::unique_ptr<PanelProbe> panel;
     std::unique_ptr<Heard> heard;
@@ -180,8 +180,8 @@ void MainPanelCommandsTest::measureAsksFirstAndCloseOpensNothing()
     QCOMPARE(box.title, QString("Measure Dlg"));
     QCOMPARE(box.text, QString("You need to write new settings first"));
     QCOMPARE(box.style, QString("QLabel{min-width:250 px;}"));
-    QCOMPARE(box.buttons, (QMap<QString, int>{{"Close", QMessageBox::NoRole},
-                                              {"Write", QMessageBox::AcceptRole}}));
+    QCOMPARE(box.buttons, (QStringList{BoxButton("Close", QMessageBox::NoRole),
+                                       BoxButton("Write", QMessageBox::AcceptRole)}));
     QCOMPARE(driver.Unexpected(), 0);
     QVERIFY(r.line.Mnemonics().isEmpty());
     QVERIFY(r.line.Changed("Sp"));

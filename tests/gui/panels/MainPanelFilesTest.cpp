@@ -202,8 +202,8 @@ void MainPanelFilesTest::loadOtherModelOfFamily()
     QCOMPARE(box.text, QString("Config file is partially compatible with current device"));
     QCOMPARE(box.info, QString("Load compatible settings?"));
     QCOMPARE(box.style, QString("QLabel{min-width:250 px;}"));
-    QCOMPARE(box.buttons, (QMap<QString, int>{{"Close", QMessageBox::NoRole},
-                                              {"Load", QMessageBox::AcceptRole}}));
+    QCOMPARE(box.buttons, (QStringList{BoxButton("Close", QMessageBox::NoRole),
+                                       BoxButton("Load", QMessageBox::AcceptRole)}));
     QCOMPARE(requests, kLoaded);
     QVERIFY(result_shown);
     QCOMPARE(rows.size(), 2);  // range and break value were not taken

@@ -1,20 +1,16 @@
 // The device list panel over a manager whose one listed port leads to a line
 // of emulated devices: table fill and selection rules, the row buttons, the
 // add-device flow, the timer-driven bus scan and the port refresh.
-#include <QAbstractButton>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTableWidget>
-#include <QTimer>
 #include <QtTest>
 
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,43 +19,21 @@
 #include "gui/dialogs/DevAddDlg.h"
 #include "gui/dialogs/ScaningDlg.h"
 #include "gui/panels/SidePanel.h"
-#include "manager/ManagerObj.h"
-#include "support/DeviceEmulator.h"
-#include "support/FakeSysfs.h"
+#include "support/TestLine.h"
+#include "support/widgets/ModalDriver.h"
+#include "support/widgets/ModalHandlers.h"
 
 namespace {
 
-// One listed port ("ttyUSB0") whose device node links to the emulator's pty.
-struct Line {
+// One listed port, "ttyUSB0", whose node leads to the emulator's pty unless
+// `port_opens` is false.
+struct Line : TestLine {
     explicit Line(bool port_opens = true)
+        : TestLine(ManagerObj::kLanguageEnglish, port_opens ? UsbPort::Emulator : UsbPort::Unopenable)
     {
-        sysfs.AddUsbSerial("ttyUSB0");
-        if (port_opens)
-            sysfs.AddDevLink("ttyUSB0", emulator.SlavePath());
-        LinkSetup link;
-        link.tty_class_dir = sysfs.TtyClassDir();
-        link.dev_dir = sysfs.DevDir();
-        link.answer_wait_ms = 80;
-        link.retry_pause_ms = 2;
-        manager = std::make_unique<ManagerObj>(ManagerObj::kLanguageEnglish, link);
-    }
-
-    std::string Port() const { return sysfs.DevDir() + "ttyUSB0"; }
-
-    // An emulated device, listed through the manager as the add dialog would.
-    void List(DevType model, unsigned address, BaudRate baud)
-    {
-        emulator.AddDevice(model, address, baud);
-        QVERIFY2(manager->AddDeviceToList(ConnectionItem{Port(), DT_SPARE_04, address, baud, false}),
-                 manager->GetErrMsg().c_str());
     }
 
     size_t Listed() const { return manager->GetDevListPtr()->size(); }
-    QString Word(EWord word) const { return QString::fromStdString(manager->GetStrByEWord(word)); }
-
-    FakeSysfs sysfs;
-    DeviceEmulator emulator;
-    std::unique_ptr<ManagerObj> manager;
 };
 
 class SideProbe : public SidePanel {
@@ -106,55 +80,6 @@ public:
         return rows.isEmpty() ? -1 : rows.first().row();
     }
 };
-
-// Every message box that comes up is recorded and handed to `answer`.
-class BoxWatcher {
-public:
-    explicit BoxWatcher(std::function<void(QMessageBox*)> answer) : answer(std::move(answer))
-    {
-        timer.setInterval(5);
-        QObject::connect(&timer, &QTimer::timeout, [this] { Check(); });
-        timer.start();
-    }
-
-    QStringList titles;
-    QStringList texts;
-
-private:
-    void Check()
-    {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr || box == last)
-            return;
-        last = box;
-        titles << box->windowTitle();
-        texts << box->text();
-        answer(box);
-    }
-
-    std::function<void(QMessageBox*)> answer;
-    QPointer<QMessageBox> last;
-    QTimer timer;
-};
-
-void PressOk(QMessageBox* box)
-{
-    box->button(QMessageBox::Ok)->click();
-}
-
-QAbstractButton* ButtonNamed(QWidget* window, const QString& text)
-{
-    for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
-        if (button->text() == text)
-            return button;
-    return nullptr;
-}
-
-// Runs `action` on the modal window opened by the next click.
-void OnModal(std::function<void(QWidget*)> action)
-{
-    QTimer::singleShot(0, [action] { action(QApplication::activeModalWidget()); });
-}
 
 std::unique_ptr<SideProbe> ShownPanel(Line& line)
 {
@@ -229,9 +154,9 @@ void SidePanelTest::buildsWidgets()
 void SidePanelTest::tableFill()
 {
     Line line;
-    line.List(DT_F5321_21, 7, BR_4800);
-    line.List(DT_DI5321_2, 12, BR_19200);
-    line.List(DT_F5345_3M, 255, BR_38400);
+    QVERIFY(line.List(DT_F5321_21, 7, BR_4800) >= 0);
+    QVERIFY(line.List(DT_DI5321_2, 12, BR_19200) >= 0);
+    QVERIFY(line.List(DT_F5345_3M, 255, BR_38400) >= 0);
     SideProbe panel(nullptr, line.manager.get());
     QTableWidget* tbl = panel.dev_tbl;
     QCOMPARE(tbl->rowCount(), 32);
@@ -268,7 +193,7 @@ void SidePanelTest::tableShowsOnlyThirtyTwoEntries()
 {
     Line line;
     for (unsigned address = 1; address <= 33; ++address)
-        line.List(DT_F5321_22, address, BR_9600);
+        QVERIFY(line.List(DT_F5321_22, address, BR_9600) >= 0);
     QCOMPARE(line.Listed(), size_t(33));
     SideProbe panel(nullptr, line.manager.get());
     QCOMPARE(panel.dev_tbl->rowCount(), 32);
@@ -279,7 +204,7 @@ void SidePanelTest::tableShowsOnlyThirtyTwoEntries()
 void SidePanelTest::sizingTick()
 {
     Line line;
-    line.List(DT_F5345_3M, 1, BR_9600);
+    QVERIFY(line.List(DT_F5345_3M, 1, BR_9600) >= 0);
     auto panel = ShownPanel(line);
     QVERIFY(panel);
     QTableWidget* tbl = panel->dev_tbl;
@@ -299,8 +224,8 @@ void SidePanelTest::sizingTick()
 void SidePanelTest::rowButtonsFollowSelection()
 {
     Line line;
-    line.List(DT_F5321_21, 1, BR_9600);
-    line.List(DT_F5321_21, 2, BR_9600);
+    QVERIFY(line.List(DT_F5321_21, 1, BR_9600) >= 0);
+    QVERIFY(line.List(DT_F5321_21, 2, BR_9600) >= 0);
     auto panel = ShownPanel(line);
     QVERIFY(panel);
     QVERIFY(panel->RowButtonsDisabled());
@@ -320,8 +245,8 @@ void SidePanelTest::rowButtonsFollowSelection()
 void SidePanelTest::doubleClickAndSet()
 {
     Line line;
-    line.List(DT_F5321_21, 1, BR_9600);
-    line.List(DT_F5321_21, 2, BR_9600);
+    QVERIFY(line.List(DT_F5321_21, 1, BR_9600) >= 0);
+    QVERIFY(line.List(DT_F5321_21, 2, BR_9600) >= 0);
     auto panel = ShownPanel(line);
     QVERIFY(panel);
     QSignalSpy spy(panel.get(), &SidePanel::ButtonSignal);
@@ -358,7 +283,7 @@ void SidePanelTest::deleteAndClear()
 {
     Line line;
     for (unsigned address : {1u, 2u, 3u})
-        line.List(DT_F5321_21, address, BR_9600);
+        QVERIFY(line.List(DT_F5321_21, address, BR_9600) >= 0);
     auto panel = ShownPanel(line);
     QVERIFY(panel);
     QSignalSpy spy(panel.get(), &SidePanel::ButtonSignal);
@@ -415,7 +340,7 @@ void SidePanelTest::addFlow()
     QFETCH(int, listed);
     QFETCH(QString, warning);
     Line line;
-    line.List(DT_F5321_21, 1, BR_9600);
+    QVERIFY(line.List(DT_F5321_21, 1, BR_9600) >= 0);
     if (device_answers)
         line.emulator.AddDevice(DT_F5345_1M, 2, BR_9600);
     auto panel = ShownPanel(line);
@@ -424,7 +349,7 @@ void SidePanelTest::addFlow()
     int preset = 0;
     QPoint corner;
     bool modal = false;
-    OnModal([&](QWidget* window) {
+    auto add = [&](QWidget* window) {
         auto* dlg = dynamic_cast<DevAddDlg*>(window);
         if (dlg == nullptr)
             return;
@@ -435,8 +360,8 @@ void SidePanelTest::addFlow()
             ButtonNamed(dlg, "Add")->click();
         else
             ButtonNamed(dlg, "Close")->click();
-    });
-    BoxWatcher boxes(PressOk);
+    };
+    ModalDriver driver{{add}, AnswerBox("")};
     panel->add_btn->click();
 
     QCOMPARE(preset, 2);  // the lowest address not used on the port
@@ -448,10 +373,10 @@ void SidePanelTest::addFlow()
     if (listed == 2)
         QCOMPARE(panel->Cell(1, 1), QString("F5345.1M"));  // the model the device reported
     if (warning.isEmpty()) {
-        QVERIFY(boxes.titles.isEmpty());
+        QVERIFY(driver.BoxTitles().isEmpty());
     } else {
-        QCOMPARE(boxes.titles, QStringList{"Add device"});
-        QCOMPARE(boxes.texts, QStringList{warning});
+        QCOMPARE(driver.BoxTitles(), QStringList{"Add device"});
+        QCOMPARE(driver.BoxTexts(), QStringList{warning});
         QVERIFY(line.manager->GetErrMsg().empty());
     }
 }
@@ -459,7 +384,7 @@ void SidePanelTest::addFlow()
 void SidePanelTest::scanFindsDevices()
 {
     Line line;
-    line.List(DT_F5321_21, 1, BR_9600);
+    QVERIFY(line.List(DT_F5321_21, 1, BR_9600) >= 0);
     line.emulator.AddDevice(DT_F5345_2M, 3, BR_19200);
     auto panel = ShownPanel(line);
     QVERIFY(panel);
@@ -472,14 +397,14 @@ void SidePanelTest::scanFindsDevices()
     });
 
     QPoint corner;
-    OnModal([&](QWidget* window) {
+    ModalDriver driver{{[&](QWidget* window) {
         auto* dlg = dynamic_cast<ScaningDlg*>(window);
         if (dlg == nullptr)
             return;
         corner = dlg->pos();
         dlg->findChildren<QSpinBox*>().at(1)->setValue(3);  // addresses 1 to 3
         ButtonNamed(dlg, "Run")->click();
-    });
+    }}};
     panel->scan_btn->click();
     QCOMPARE(corner, panel->scan_btn->mapToGlobal(QPoint(0, 0)));
     QVERIFY(panel->scanning);
@@ -515,12 +440,12 @@ void SidePanelTest::scanAbort()
     // The window's Abort button does just this.
     connect(panel.get(), &SidePanel::SendProgress, this,
             [&] { line.manager->SetNeedToReset(true); });
-    OnModal([](QWidget* window) {
+    ModalDriver driver{{[](QWidget* window) {
         if (auto* dlg = dynamic_cast<ScaningDlg*>(window)) {
             dlg->findChildren<QSpinBox*>().at(1)->setValue(255);
             ButtonNamed(dlg, "Run")->click();
         }
-    });
+    }}};
     panel->scan_btn->click();
     QTRY_VERIFY_WITH_TIMEOUT(!panel->scanning, 10000);
     QVERIFY(progress.count() <= 2);
@@ -541,15 +466,15 @@ void SidePanelTest::scanPortFails()
     auto panel = ShownPanel(line);
     QVERIFY(panel);
     QSignalSpy status(panel.get(), &SidePanel::SendStatus);
-    BoxWatcher boxes(PressOk);
-    OnModal([](QWidget* window) {
+    auto run = [](QWidget* window) {
         if (auto* dlg = dynamic_cast<ScaningDlg*>(window))
             ButtonNamed(dlg, "Run")->click();
-    });
+    };
+    ModalDriver driver{{run}, AnswerBox("")};
     panel->scan_btn->click();
     QTRY_VERIFY_WITH_TIMEOUT(!panel->scanning, 10000);
-    QCOMPARE(boxes.titles, QStringList{"Search devices"});
-    QCOMPARE(boxes.texts, QStringList{"Port opening error"});
+    QCOMPARE(driver.BoxTitles(), QStringList{"Search devices"});
+    QCOMPARE(driver.BoxTexts(), QStringList{"Port opening error"});
     QVERIFY(line.manager->GetErrMsg().empty());
     QCOMPARE(status.last().at(0).toString(), QString("OFF"));
 }
@@ -566,9 +491,9 @@ void SidePanelTest::refreshPorts()
     // No port any more and the user gives up: the list stays as it was.
     std::filesystem::remove_all(line.sysfs.TtyClassDir() + "ttyUSB0");
     std::filesystem::remove_all(line.sysfs.TtyClassDir() + "ttyUSB1");
-    BoxWatcher boxes([](QMessageBox* box) { ButtonNamed(box, "Close")->click(); });
+    ModalDriver driver{{}, AnswerBox("Close")};
     panel.refresh_btn->click();
-    QCOMPARE(boxes.titles, QStringList{"Port search:"});
+    QCOMPARE(driver.BoxTitles(), QStringList{"Port search:"});
     QCOMPARE(panel.port_cmb->count(), 2);
 }
 
