@@ -9,6 +9,9 @@
 //
 //   exchange_bench [--smoke] [--repeat N] [--turnaround-us N]
 //
+// --smoke: 38400 and 9600 baud once each, a check that the runs work; one
+// sample is not judged against the targets.  Otherwise N runs (default 9).
+//
 // Exit code: 0 when every run succeeded (and, outside --smoke, the targets at
 // 38400 and 9600 baud are met), 1 when a target is missed, 2 when an
 // operation failed, 3 on a usage error.
@@ -44,7 +47,7 @@ constexpr DevType kModel = DT_F5345_3M;
 
 struct Options {
     bool smoke = false;
-    unsigned repeat = 1;
+    unsigned repeat = 9;  // the median of nine runs is judged
     unsigned turnaround_us = 2000;
 };
 
@@ -184,7 +187,9 @@ bool Report(const std::vector<Row>& rows, const Options& opt)
         const Sample m = Median(row.samples);
         const double target = TargetFor(row.rate);
         std::string verdict = "none";
-        if (target > 0.0) {
+        if (opt.smoke) {
+            verdict = "not judged (one sample)";
+        } else if (target > 0.0) {
             const bool ok = m.Ratio() <= target;
             met = met && ok;
             char text[32];
@@ -247,5 +252,5 @@ int main(int argc, char** argv)
             return 2;
     }
     const bool met = Report(rows, opt);
-    return opt.smoke || met ? 0 : 1;
+    return met ? 0 : 1;
 }
