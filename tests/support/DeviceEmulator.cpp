@@ -42,7 +42,7 @@ std::uint64_t BitsPerSecond(BaudRate baud)
 // late, so the last stretch is spun to send the answer on time.
 void SleepUntil(Clock::time_point deadline)
 {
-    const Clock::time_point wake = deadline - std::chrono::microseconds(300);
+    const Clock::time_point wake = deadline - std::chrono::microseconds(1000);
     const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
                         wake.time_since_epoch()).count();
     struct timespec ts = {};
