@@ -39,6 +39,32 @@ bool HasEcho(const char* data, unsigned len, const std::string& addr)
            data[1] == addr[0] && data[2] == addr[1];
 }
 
+bool IsDigitChar(char c)
+{
+    return UCharToInt(static_cast<unsigned char>(c)) != kNotADigit;
+}
+
+// The text of a number as a reader converts it: blanks, an optional sign,
+// then digits with at most one point.
+bool IsNumberText(const char* text)
+{
+    while (*text == ' ' || *text == '\t')
+        ++text;
+    if (*text == '+' || *text == '-')
+        ++text;
+    unsigned digits = 0;
+    bool point = false;
+    for (; *text != '\0'; ++text) {
+        if (IsDigitChar(*text))
+            ++digits;
+        else if (*text == '.' && !point)
+            point = true;
+        else
+            return false;
+    }
+    return digits > 0;
+}
+
 enum IntForm {
     FORM_WHOLE,   // the whole body read as a decimal int
     FORM_SIGNED,  // sign of the first character times the digits after it
@@ -473,4 +499,43 @@ bool ProtocolObj::GetWriteDone(const char* data, unsigned len)
 bool ProtocolObj::GetModeDone(const char* data, unsigned len)
 {
     return ParsingAnswer(data, len);
+}
+
+bool ProtocolObj::AnswersLastFrame(const char* data, unsigned len) const
+{
+    if (mode != TASK_READ)
+        return EchoesAddress(data, len);
+    if (!HasEcho(data, len, addr_text))
+        return false;
+    for (unsigned end = 3; end < len; ++end) {
+        if (data[end] == '\r' || data[end] == '\n')
+            return CarriesValue(std::string(data + 3, end - 3).c_str());
+    }
+    return false;  // the value may go on: cut short, or longer than the buffer
+}
+
+bool ProtocolObj::EchoesAddress(const char* data, unsigned len) const
+{
+    const auto echoes = [&](const std::string& addr) {
+        return data != nullptr && len >= 3 && data[1] == addr[0] && data[2] == addr[1];
+    };
+    return echoes(addr_text) ||
+           (mode == TASK_WRITE && IsLastRequest("Da") && echoes(DecToHex(new_address)));
+}
+
+// `body` ends at its NUL; a reader needs at least the characters it converts.
+bool ProtocolObj::CarriesValue(const char* body) const
+{
+    if (IsLastRequest("Dn"))
+        return body[0] != '\0';
+    if (IsLastRequest("Id"))
+        return IsDigitChar(body[0]) && IsDigitChar(body[1]);
+    const IntRule* rule = FindIntRule(last_request);
+    if (rule != nullptr && rule->form == FORM_SIGNED)
+        return (body[0] == '+' || body[0] == '-' || IsDigitChar(body[0])) &&
+               IsNumberText(body + 1);
+    if (rule != nullptr || IsItemInBoolArray(last_request))
+        return IsNumberText(body);
+    // A text value starts at the body's second character.
+    return body[0] != '\0' && body[1] != '\0';
 }

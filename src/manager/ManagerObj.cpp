@@ -373,10 +373,15 @@ bool ManagerObj::OpenEntryLine(const ConnectionItem& entry, EWord error)
     return Fail(error);
 }
 
-bool ManagerObj::Transfer(LineExchange& ex, unsigned tries)
+// One exchange of the frame `proto` built last.  A line that is no answer to
+// it (another address's, garbled, or without the value a read needs) counts
+// as none: it uses up a try and the frame goes out again.
+bool ManagerObj::Transfer(const ProtocolObj& proto, LineExchange& ex, unsigned tries)
 {
     const unsigned length = ex.length != 0 ? ex.length : unsigned(strnlen(ex.frame, kBuf));
-    return serial_port.SendNBData(ex.frame, length, ex.answer, kBuf, tries);
+    return serial_port.SendNBData(
+        ex.frame, length, ex.answer, kBuf, tries,
+        [&proto](const char* line, unsigned len) { return proto.AnswersLastFrame(line, len); });
 }
 
 // A failed exchange of a stepped job or single operation: the line is closed.
@@ -424,7 +429,7 @@ bool ManagerObj::ReadStep()
         ProtocolObj proto(cur_dev.GetAddress(), 0);
         LineExchange ex;
         proto.RequestDevData(ex.frame, kBuf, cmd.name);
-        if (!Transfer(ex, kSettingTries))
+        if (!Transfer(proto, ex, kSettingTries))
             return FailExchange(EW_ERR_CONNECTION);
         StoreReadValue(proto, ex.answer);
     }
@@ -472,7 +477,7 @@ bool ManagerObj::StartWrite(const ConnectionItem& entry)
     ProtocolObj proto(entry.address, 0);
     LineExchange ex;
     proto.RequestDeviceType(ex.frame, kBuf);
-    if (!Transfer(ex, kSettingTries))
+    if (!Transfer(proto, ex, kSettingTries))
         return FailExchange(EW_ERR_CONNECTION);
     DevType type;
     if (!proto.GetDeviceType(ex.answer, kBuf, type)) {
@@ -497,7 +502,7 @@ bool ManagerObj::WriteStep(const ConnectionItem& entry)
         ProtocolObj proto(entry.address, 0);
         LineExchange ex;
         row->write(proto, cur_dev, ex.frame, kBuf);
-        if (!Transfer(ex, kSettingTries))
+        if (!Transfer(proto, ex, kSettingTries))
             return FailExchange(EW_ERR_CONNECTION);
         if (!proto.GetWriteDone(ex.answer, kBuf)) {
             std::printf("failed to write data for command %s\n", cmd.name.c_str());
@@ -576,7 +581,7 @@ void ManagerObj::ScanStep(const ScanningTask& task)
     ProtocolObj proto(address, 0);
     LineExchange ex;
     proto.RequestDeviceType(ex.frame, kBuf);
-    if (Transfer(ex, kSingleTry)) {
+    if (Transfer(proto, ex, kSingleTry)) {
         DevType type;
         if (!proto.GetDeviceType(ex.answer, kBuf, type)) {
             PrintWrongAnswer(ex);
@@ -603,7 +608,7 @@ bool ManagerObj::AddDeviceToList(ConnectionItem item)
     ProtocolObj proto(item.address, 0);
     LineExchange ex;
     proto.RequestDeviceType(ex.frame, kBuf);
-    const bool answered = Transfer(ex, kSingleTry);
+    const bool answered = Transfer(proto, ex, kSingleTry);
     ClosePort();
     DevType type;
     if (!answered || !proto.GetDeviceType(ex.answer, kBuf, type)) {
@@ -647,7 +652,7 @@ std::string ManagerObj::GetMeasureResult()
     ProtocolObj proto(address, 0);
     LineExchange ex;
     proto.RequestMeasure(ex.frame, kBuf);
-    Transfer(ex, kSingleTry);
+    Transfer(proto, ex, kSingleTry);
     ClosePort();
     constexpr int kNoValue = -999999;
     int value = kNoValue;
@@ -675,7 +680,7 @@ std::string ManagerObj::ReadText(const char* mnemonic)
     ProtocolObj proto(address, 0);
     LineExchange ex;
     proto.RequestDevData(ex.frame, kBuf, mnemonic);
-    Transfer(ex, kSingleTry);
+    Transfer(proto, ex, kSingleTry);
     ClosePort();
     char text[kBuf] = {};
     if (!proto.GetTextValue(ex.answer, kBuf, text, kBuf) || text[0] == '\0')
@@ -691,7 +696,7 @@ bool ManagerObj::WriteColdLapState(bool on)
     ProtocolObj proto(address, 0);
     LineExchange ex;
     proto.WriteColdLapState(ex.frame, kBuf, on);
-    Transfer(ex, kSingleTry);
+    Transfer(proto, ex, kSingleTry);
     ClosePort();
     const bool done = proto.GetModeDone(ex.answer, kBuf);
     if (!done)
@@ -708,7 +713,7 @@ std::string ManagerObj::GetCRC()
     ProtocolObj proto(address, 0);
     LineExchange ex;
     proto.RequestDevData(ex.frame, kBuf, "Dc");
-    Transfer(ex, kSettingTries);
+    Transfer(proto, ex, kSettingTries);
     char text[kBuf] = {};
     if (!proto.GetDevCRC(ex.answer, kBuf, text, kBuf))
         return kError;
@@ -756,7 +761,7 @@ bool ManagerObj::WriteColdLapVal(const char* text)
 // prints `failure` and stores nothing.
 bool ManagerObj::SendWrite(ProtocolObj& proto, LineExchange& ex, const char* failure)
 {
-    if (!Transfer(ex, kSettingTries))
+    if (!Transfer(proto, ex, kSettingTries))
         return FailExchange(EW_ERR_CONNECTION);
     ClosePort();
     const bool done = proto.GetWriteDone(ex.answer, kBuf);
@@ -797,7 +802,7 @@ bool ManagerObj::CalibrationWrite(unsigned address, Ranges range)
     ProtocolObj proto(address, 0);
     LineExchange ex;
     proto.WriteRange(ex.frame, kBuf, range);
-    if (!Transfer(ex, kSettingTries))
+    if (!Transfer(proto, ex, kSettingTries))
         return FailExchange(EW_ERR_CONNECTION);
     if (!proto.GetWriteDone(ex.answer, kBuf)) {
         std::printf("failed to write new range [%s]\n", AnswerText(ex).c_str());
@@ -818,7 +823,7 @@ bool ManagerObj::CalibrationService(unsigned address, const char* mnemonic, bool
         proto.WriteCalibrationZero(ex.frame, kBuf);
     else
         proto.WriteCalibrationMax(ex.frame, kBuf);
-    if (!Transfer(ex, kSettingTries))
+    if (!Transfer(proto, ex, kSettingTries))
         return FailExchange(EW_ERR_CONNECTION);
     if (!proto.GetModeDone(ex.answer, kBuf)) {
         std::puts(message);

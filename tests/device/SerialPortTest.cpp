@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
+
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <vector>
 
 #include "device/SerialPort.h"
 #include "support/DeviceEmulator.h"
@@ -30,12 +30,13 @@ struct Result {
     std::string raw;      // all 32 bytes of the buffer
 };
 
-Result Exchange(SerialPort& port, const std::string& frame, unsigned tries = 3)
+Result Exchange(SerialPort& port, const std::string& frame, unsigned tries = 3,
+                const SerialPort::AnswerTest& test = SerialPort::AnswerTest())
 {
     char buf[kAnswerSize] = {};
     Result result;
     result.ok = port.SendNBData(frame.data(), static_cast<unsigned>(frame.size()), buf,
-                                kAnswerSize, tries);
+                                kAnswerSize, tries, test);
     result.answer.assign(buf, strnlen(buf, kAnswerSize));
     result.raw.assign(buf, kAnswerSize);
     return result;
@@ -217,6 +218,55 @@ TEST_F(SerialPortTest, DiscardsInputWaitingBeforeTheFrame)
         ASSERT_TRUE(WaitUntil([&] { return emu.PendingInput() > 0; }));
         EXPECT_EQ(Exchange(port, "$010Dn\r").answer, "!01F5321.21\r");
         EXPECT_EQ(emu.PendingInput(), 0u);
+    }
+}
+
+// With an answer test, a line the test refuses is no answer: the try is used
+// up and the next one sends the frame again (silence alone sends nothing).
+// Of several lines within one wait the answer is the one the test takes.
+TEST(SerialPortAnswerTest, RefusedLinesCostATryAndTheFrameGoesOutAgain)
+{
+    const SerialPort::AnswerTest whole_line_from_01 = [](const char* line, unsigned len) {
+        return len >= 4 && std::string(line, 3) == "!01" && line[len - 1] == '\r';
+    };
+    struct Case {
+        const char* what;
+        EmuFault fault;
+        unsigned times;           // 0: every answer
+        bool ok;
+        std::size_t min_frames;   // the frame goes out once per refused try
+        std::size_t max_frames;
+    };
+    // A refused answer arrives well within the 100 ms wait, except the
+    // truncated one, whose rest comes three waits later: its tail and the
+    // next answer may land in one try or in two.
+    const std::vector<Case> cases = {
+        {"line from another address first", EmuFault::ForeignLineFirst, 0, true, 1, 1},
+        {"garbage once", EmuFault::Garbage, 1, true, 2, 2},
+        {"wrong address once", EmuFault::WrongAddress, 1, true, 2, 2},
+        {"forty bytes once", EmuFault::Overlong, 1, true, 2, 2},
+        {"truncated once", EmuFault::Truncated, 1, true, 2, 3},
+        {"garbage every time", EmuFault::Garbage, 0, false, 3, 3},
+        {"truncated every time", EmuFault::Truncated, 0, false, 2, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DeviceEmulator emu;  // a line of its own: no late bytes of another case
+        const int device = emu.AddDevice(DT_F5321_21, 1, BR_19200);
+        EmuFaultConfig fault(c.fault);
+        fault.times = c.times;
+        fault.gap_ms = 3 * kWaitMs;
+        emu.SetFault(device, fault);
+        SerialPort port(kWaitMs, kPauseMs);
+        port.SetPortSettings(emu.SlavePath(), BR_19200);
+        ASSERT_TRUE(port.OpenNBPort());
+
+        const Result result = Exchange(port, "$010Dn\r", 3, whole_line_from_01);
+        EXPECT_EQ(result.ok, c.ok);
+        const std::string answer = c.ok ? "!01F5321.21\r" : "";
+        EXPECT_EQ(result.raw, answer + std::string(kAnswerSize - answer.size(), '\0'));
+        EXPECT_GE(emu.Frames().size(), c.min_frames);
+        EXPECT_LE(emu.Frames().size(), c.max_frames);
     }
 }
 
