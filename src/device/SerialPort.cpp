@@ -42,7 +42,10 @@ int MsLeft(Clock::time_point deadline)
 
 void MakeRaw8N1(struct termios& tio, speed_t speed)
 {
+    // Both directions: a C library with separate input and output speeds
+    // keeps the output speed as found otherwise.
     cfsetispeed(&tio, speed);
+    cfsetospeed(&tio, speed);
     tio.c_cflag &= ~(CSIZE | CSTOPB | PARENB | CRTSCTS);
     tio.c_cflag |= CS8 | CREAD | CLOCAL;
     tio.c_lflag &= ~(ISIG | ICANON | ECHO | ECHOE | ECHOK | ECHOCTL | ECHOKE | IEXTEN);
