@@ -279,7 +279,8 @@ TEST(SerialPortAnswerTest, RefusedLinesCostATryAndTheFrameGoesOutAgain)
         EXPECT_EQ(result.ok, c.ok);
         const std::string answer = c.ok ? "!01F5321.21\r" : "";
         EXPECT_EQ(result.raw, answer + std::string(kAnswerSize - answer.size(), '\0'));
-        EXPECT_GE(emu.Frames().size(), c.min_frames);
+        // A frame sent while the emulator waits out a gap is logged after it.
+        EXPECT_TRUE(emu.WaitForFrames(c.min_frames, 2000));
         EXPECT_LE(emu.Frames().size(), c.max_frames);
     }
 }
