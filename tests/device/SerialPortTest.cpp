@@ -240,6 +240,7 @@ TEST_F(SerialPortTest, DiscardsInputWaitingBeforeTheFrame)
 // Of several lines within one wait the answer is the one the test takes.
 TEST(SerialPortAnswerTest, RefusedLinesCostATryAndTheFrameGoesOutAgain)
 {
+    constexpr unsigned kTries = 10;
     const SerialPort::AnswerTest whole_line_from_01 = [](const char* line, unsigned len) {
         return len >= 4 && std::string(line, 3) == "!01" && line[len - 1] == '\r';
     };
@@ -260,8 +261,8 @@ TEST(SerialPortAnswerTest, RefusedLinesCostATryAndTheFrameGoesOutAgain)
         {"wrong address once", EmuFault::WrongAddress, 1, true, 2, 2},
         {"forty bytes once", EmuFault::Overlong, 1, true, 2, 2},
         {"truncated once", EmuFault::Truncated, 1, true, 2, 3},
-        {"garbage every time", EmuFault::Garbage, 0, false, 3, 3},
-        {"truncated every time", EmuFault::Truncated, 0, false, 2, 3},
+        {"garbage every time", EmuFault::Garbage, 0, false, kTries, kTries},
+        {"truncated every time", EmuFault::Truncated, 0, false, 2, kTries},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -275,7 +276,7 @@ TEST(SerialPortAnswerTest, RefusedLinesCostATryAndTheFrameGoesOutAgain)
         port.SetPortSettings(emu.SlavePath(), BR_19200);
         ASSERT_TRUE(port.OpenNBPort());
 
-        const Result result = Exchange(port, "$010Dn\r", 3, whole_line_from_01);
+        const Result result = Exchange(port, "$010Dn\r", kTries, whole_line_from_01);
         EXPECT_EQ(result.ok, c.ok);
         const std::string answer = c.ok ? "!01F5321.21\r" : "";
         EXPECT_EQ(result.raw, answer + std::string(kAnswerSize - answer.size(), '\0'));

@@ -51,7 +51,9 @@ struct OpInfo {
 };
 
 const std::map<Op, OpInfo> kOps = {
-    {Op::Read, {"Read", DT_F5321_21, "Sb", 10, true}},
+    // The last command of the read: an answer it gets twice (asked again
+    // after the first came cut short) can only be taken by this command.
+    {Op::Read, {"Read", DT_F5321_21, "Ib", 10, true}},
     {Op::Write, {"Write", DT_F5321_21, "Sb", 10, false}},
     {Op::Scan, {"Scan", DT_F5321_21, "Dn", 1, true}},
     {Op::Add, {"Add", DT_F5321_21, "Dn", 1, true}},
@@ -128,10 +130,11 @@ constexpr int kEditedScaleStart = -60;  // what a Write sends
 constexpr float kShownValue = 50.0f;    // what a SetValue sends, inside the scale
 constexpr DevType kOtherModel = DT_F5321_22;
 
-// Where a late answer or the rest of a cut one arrives: halfway into the
-// second wait, so that no delay of the machine makes it early, and long
-// before the ten waits of a ten-try exchange are over.
-constexpr unsigned kBeyondTheWaitMs = 3 * TestLine::kAnswerWaitMs / 2;
+// When a late answer or the rest of a cut one arrives: four waits after the
+// wait it misses, even should the machine stall that long before it starts
+// waiting, and still four waits before the ten waits of a ten-try exchange
+// are over.
+constexpr unsigned kBeyondTheWaitMs = 5 * TestLine::kAnswerWaitMs;
 
 EmuFaultConfig FaultOf(Fault fault, const char* key)
 {
@@ -395,12 +398,14 @@ TEST_P(ManagerFaultMatrixTest, OperationMeetsLineFault)
     // The edited settings: a read that succeeded holds the device's values,
     // one that failed what came before the key frame; nothing else touches them.
     const std::vector<std::string> names = ReadMnemonics(*manager);
-    if (cell.op == Op::Read && cell.outcome == Outcome::Real)
+    if (cell.op == Op::Read && cell.outcome == Outcome::Real) {
         ExpectSettings(dev(), second, names);
-    else if (cell.op == Op::Read)
-        ExpectSettings(dev(), second, {"Id", "Sp"});
-    else
+    } else if (cell.op == Op::Read) {
+        ASSERT_EQ(names.back(), op.key);
+        ExpectSettings(dev(), second, std::vector<std::string>(names.begin(), names.end() - 1));
+    } else {
         ExpectSettings(dev(), edited, names);
+    }
     // The snapshot: taken again by a read that succeeded, kept by everything else.
     manager->RestoreOriginSett();
     ExpectSettings(dev(), cell.op == Op::Read && cell.outcome == Outcome::Real ? second : first,
