@@ -32,11 +32,17 @@ void SpMnemonic(char (&out)[kSpMnemonicSize], unsigned i, const char* letter)
     std::snprintf(out, sizeof out, "%s%u%s", "U", i + 1, letter);
 }
 
-// An answer starts with "!" and the two address characters, exactly as sent.
+// The two address characters, exactly as sent, follow the first character.
+bool EchoesAt(const char* data, unsigned len, const std::string& addr)
+{
+    return data != nullptr && len >= 3 && addr.size() == 2 && data[1] == addr[0] &&
+           data[2] == addr[1];
+}
+
+// An answer starts with "!" and the address echo.
 bool HasEcho(const char* data, unsigned len, const std::string& addr)
 {
-    return data != nullptr && len >= 3 && addr.size() == 2 && data[0] == '!' &&
-           data[1] == addr[0] && data[2] == addr[1];
+    return EchoesAt(data, len, addr) && data[0] == '!';
 }
 
 bool IsDigitChar(char c)
@@ -516,11 +522,9 @@ bool ProtocolObj::AnswersLastFrame(const char* data, unsigned len) const
 
 bool ProtocolObj::EchoesAddress(const char* data, unsigned len) const
 {
-    const auto echoes = [&](const std::string& addr) {
-        return data != nullptr && len >= 3 && data[1] == addr[0] && data[2] == addr[1];
-    };
-    return echoes(addr_text) ||
-           (mode == TASK_WRITE && IsLastRequest("Da") && echoes(DecToHex(new_address)));
+    return EchoesAt(data, len, addr_text) ||
+           (mode == TASK_WRITE && IsLastRequest("Da") &&
+            EchoesAt(data, len, DecToHex(new_address)));
 }
 
 // `body` ends at its NUL; a reader needs at least the characters it converts.
