@@ -601,9 +601,11 @@ std::string DeviceObj::get_name_from_type(DevType type)
     return DevNames[type];
 }
 
+// The remainder is taken as 0..2 for any number, so that even a model
+// number below 0 names one of the three input groups.
 int DeviceObj::get_dev_point_from_type(DevType type)
 {
-    return type % 3;
+    return (type % 3 + 3) % 3;
 }
 
 std::string DeviceObj::get_range_name(Ranges r)
@@ -615,14 +617,14 @@ std::string DeviceObj::get_range_name(Ranges r)
 DevRange DeviceObj::get_range_from_type(DevType type)
 {
     static const Ranges kGroupRange[3] = {RNG_0_10V, RNG_0_75MV, RNG_0_5MA};
-    const Ranges r = type > kLastFixedType ? RNG_UNI_0_100MV : kGroupRange[type % 3];
+    const Ranges r = type > kLastFixedType ? RNG_UNI_0_100MV : kGroupRange[get_dev_point_from_type(type)];
     return *FindRangeRow(r);
 }
 
 int DeviceObj::get_break_val_from_type(DevType type)
 {
     static const int kGroupBreakVal[3] = {kBreakVal10V, 0, kBreakVal4_20mA};
-    return kGroupBreakVal[type % 3];
+    return kGroupBreakVal[get_dev_point_from_type(type)];
 }
 
 bool DeviceObj::IsUniversal() const
