@@ -627,7 +627,8 @@ std::string DeviceObj::get_range_name(Ranges r)
 DevRange DeviceObj::get_range_from_type(DevType type)
 {
     static const Ranges kGroupRange[3] = {RNG_0_10V, RNG_0_75MV, RNG_0_5MA};
-    const Ranges r = type > kLastFixedType ? RNG_UNI_0_100MV : kGroupRange[get_dev_point_from_type(type)];
+    const Ranges r =
+        type > kLastFixedType ? RNG_UNI_0_100MV : kGroupRange[get_dev_point_from_type(type)];
     return *FindRangeRow(r);
 }
 

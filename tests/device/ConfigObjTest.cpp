@@ -417,7 +417,7 @@ TEST_F(ConfigObjTest, SaveWithoutPermissionKeepsTheOldFile)
 TEST_F(ConfigObjTest, FullDiskKeepsTheOldFile)
 {
     if (geteuid() != 0) {
-        GTEST_SKIP() << "cannot run: mounting a small tmpfs in a private mount namespace needs root";
+        GTEST_SKIP() << "cannot run: a small tmpfs in a private mount namespace needs root";
     }
     constexpr int kCannotRun = 77;
     const std::string mount_point = dir;

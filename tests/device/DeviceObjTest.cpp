@@ -74,16 +74,17 @@ TEST(DeviceObjTest, NegativeModelNumberStaysInsideTheTables)
 {
     for (int type = -1; type >= -7; --type) {
         SCOPED_TRACE(type);
-        DeviceObj dev(static_cast<DevType>(type));
+        const DevType model = static_cast<DevType>(type);
+        DeviceObj dev(model);
         EXPECT_EQ(dev.GetDevName(), "unknown");
         EXPECT_GE(dev.GetDevicePoint(), 0);
         EXPECT_LE(dev.GetDevicePoint(), 2);
         EXPECT_NE(dev.GetRangeName(), "unknown");
-        const DevRange range = DeviceObj::get_range_from_type(static_cast<DevType>(type));
+        const DevRange range = DeviceObj::get_range_from_type(model);
         EXPECT_EQ(dev.GetRange(), range.range);
-        EXPECT_EQ(dev.GetBreakVal(), DeviceObj::get_break_val_from_type(static_cast<DevType>(type)));
+        EXPECT_EQ(dev.GetBreakVal(), DeviceObj::get_break_val_from_type(model));
         EXPECT_GE(dev.GetBreakVal(), 0);
-        dev.SetDevType(static_cast<DevType>(type));
+        dev.SetDevType(model);
         EXPECT_EQ(dev.GetRange(), range.range);
         EXPECT_NE(DeviceObj::get_range_name(dev.GetRangeById(0u)), "unknown");
     }
