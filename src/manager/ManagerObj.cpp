@@ -876,21 +876,67 @@ bool ManagerObj::CheckConfig(bool& same_type) const
     return true;
 }
 
+// The scale start and end go in together ("Se" with "Sb"), and what depends
+// on the scale follows it before the file's own setpoints are applied.
 void ManagerObj::ApplyLoadConfig(std::vector<std::string>& not_applied)
 {
     not_applied.clear();
     for (const Command& cmd : cmd_list) {
-        if (!cmd.allowed || cmd.type != CMD_TYPE_SETTING)
+        if (!cmd.allowed || cmd.type != CMD_TYPE_SETTING || cmd.name == "Se")
             continue;
-        if (ApplyConfigItem(cmd))
+        if (cmd.name == "Sb") {
+            ApplyConfigScale(not_applied);
+            PullInsideScale();
+        } else if (ApplyConfigItem(cmd)) {
             SetCommandChange(cmd.name, true);
-        else
+        } else {
             not_applied.push_back(cmd.name);
+        }
     }
 }
 
-// Stores the file's value of one command; false when the file has none or
-// its range code does not fit the model.
+// An edge the file lacks, or holds outside the limits of the model and
+// range, keeps its edited value; the pair is then taken only when the start
+// stays below the end.
+void ManagerObj::ApplyConfigScale(std::vector<std::string>& not_applied)
+{
+    int edge[2] = {cur_dev.GetRangeMin(), cur_dev.GetRangeMax()};
+    const char* const names[2] = {"Sb", "Se"};
+    bool found[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        int value = 0;
+        found[i] = ConfigNumber(names[i], value) && cur_dev.IsScaleValue(value);
+        if (found[i])
+            edge[i] = value;
+    }
+    const bool taken = cur_dev.SetScale(edge[0], edge[1]);
+    for (int i = 0; i < 2; ++i) {
+        if (taken && found[i])
+            SetCommandChange(names[i], true);
+        else
+            not_applied.push_back(names[i]);
+    }
+}
+
+// As the settings editor does after a scale edit: setpoints and the PID
+// setpoint are pulled inside the scale, and the break value within what a
+// range with a break value allows; what moves is marked for writing.
+void ManagerObj::PullInsideScale()
+{
+    const DeviceObj before = cur_dev;
+    cur_dev.CheckSetpointValue();
+    if (cur_dev.IsBreakValAllowed())
+        cur_dev.SetBreakVal(cur_dev.GetBreakVal());
+    for (const char* name : {"U1d", "U2d", "U3d", "U4d", "Pu", "Ib"}) {
+        const SettingAccess* row = Access(name);
+        if (row != nullptr && row->get(before) != row->get(cur_dev))
+            SetCommandChange(name, true);
+    }
+}
+
+// Stores the file's value of one command; false when the file has none, its
+// range code does not fit the model or its number lies outside the setting's
+// domain.
 bool ManagerObj::ApplyConfigItem(const Command& cmd)
 {
     const std::string value = config.GetItem(cmd.name);
@@ -898,7 +944,10 @@ bool ManagerObj::ApplyConfigItem(const Command& cmd)
     if (value == ConfigObj::kEmptyValue || row == nullptr)
         return false;
     if (cmd.name != "Id") {
-        row->set(cur_dev, row->flag ? int(value != "0") : StrToInt(value));
+        int number = int(value != "0");
+        if (!row->flag && !ConfigNumber(cmd.name, number))
+            return false;
+        row->set(cur_dev, number);
         return true;
     }
     Ranges range = cur_dev.GetRange();
@@ -913,6 +962,20 @@ bool ManagerObj::ApplyConfigItem(const Command& cmd)
     if (decoded)
         cur_dev.SetRange(range);
     return decoded;
+}
+
+// The number the file holds for a setting, when it holds one inside the
+// setting's domain.
+bool ManagerObj::ConfigNumber(const std::string& name, int& value) const
+{
+    const std::string text = config.GetItem(name);
+    if (text == ConfigObj::kEmptyValue)
+        return false;
+    const int number = StrToInt(text);
+    if (!IsInSettingDomain(name, IsUniversalDev(), number))
+        return false;
+    value = number;
+    return true;
 }
 
 void ManagerObj::RestoreOriginSett()

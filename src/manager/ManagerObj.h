@@ -119,7 +119,10 @@ private:
     bool CalibrationService(unsigned address, const char* mnemonic, bool on, const char* message);
 
     std::string ConfigValue(const Command& cmd) const;
+    void ApplyConfigScale(std::vector<std::string>& not_applied);
+    void PullInsideScale();
     bool ApplyConfigItem(const Command& cmd);
+    bool ConfigNumber(const std::string& name, int& value) const;
     void MarkIfDiffers(const char* name);
 
     int current_device_id = -1;
