@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "../common/classification.h"
 #include "../common/conversions.h"
@@ -182,10 +183,29 @@ SmState ManagerObj::GetSMState() const
     return state_machine.GetState();
 }
 
+ManagerObj::Job ManagerObj::GetSMJob() const
+{
+    return state_machine.GetState() == SM_IDLE ? Job::None : sm_job;
+}
+
 void ManagerObj::ResetSM()
 {
     state_machine.FinishSM();
+    sm_job = Job::None;
 }
+
+// One machine serves every job; a job steps it only while it holds it.
+bool ManagerObj::HoldsMachine(Job job) const
+{
+    return GetSMJob() == job;
+}
+
+void ManagerObj::StartJob(Job job, unsigned count, unsigned sub)
+{
+    state_machine.InitSM(count, sub);
+    sm_job = job;
+}
+
 
 bool ManagerObj::IsPortOpen() const
 {
@@ -392,8 +412,8 @@ bool ManagerObj::ConnectToDev(unsigned index)
 {
     if (!dev_list.HasItem(index))
         return Fail(EW_ERR_DEVICE_NOT_FOUND);
-    if (state_machine.GetState() == SM_IDLE)
-        state_machine.InitSM(unsigned(cmd_list.size()), 0);
+    if (!HoldsMachine(Job::Read))
+        StartJob(Job::Read, unsigned(cmd_list.size()), 0);
     if (state_machine.GetState() == SM_START && !StartRead(index))
         return false;
     if (state_machine.GetState() == SM_RUN && !ReadStep())
@@ -453,8 +473,8 @@ bool ManagerObj::WriteSettingsToDev()
     if (!HasCurrentDevice())
         return Fail(EW_ERR_DEVICE_NOT_FOUND);
     const ConnectionItem entry = dev_list.GetItem(unsigned(current_device_id));
-    if (state_machine.GetState() == SM_IDLE)
-        state_machine.InitSM(unsigned(cmd_list.size()), 0);
+    if (!HoldsMachine(Job::Write))
+        StartJob(Job::Write, unsigned(cmd_list.size()), 0);
     if (state_machine.GetState() == SM_START && !StartWrite(entry))
         return false;
     if (state_machine.GetState() == SM_RUN && !WriteStep(entry))
@@ -528,9 +548,13 @@ bool ManagerObj::DoScan(const ScanningTask& task)
     if (state_machine.GetState() == SM_IDLE) {
         const unsigned addresses =
             task.end_addr > task.start_addr ? task.end_addr - task.start_addr : 0;
-        state_machine.InitSM(4, addresses);
+        StartJob(Job::Scan, unsigned(std::size(task.speeds)), addresses);
         std::string port = task.port;
         dev_list.RemoveItemsByPort(port);
+    } else if (!HoldsMachine(Job::Scan)) {
+        // A read or write holds the machine (its warning box is open): the
+        // scan waits, and starts over once that job's loop has reset it.
+        return true;
     }
     if (state_machine.GetState() == SM_START) {
         if (!task.speeds[state_machine.GetId()]) {

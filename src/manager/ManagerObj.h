@@ -27,6 +27,9 @@ public:
     static constexpr int kLanguageRussian = 0;
     static constexpr int kLanguageEnglish = 1;
 
+    // The job whose steps the step machine counts.
+    enum class Job { None, Read, Write, Scan };
+
     // `language` is the build-time application language of the program.
     explicit ManagerObj(int language, const LinkSetup& link = LinkSetup());
     ManagerObj(const ManagerObj&) = delete;
@@ -45,6 +48,8 @@ public:
     int GetCurrentDeviceId() const;
     unsigned GetProgressValue() const;
     SmState GetSMState() const;
+    // Job::None while the machine is idle.
+    Job GetSMJob() const;
     void ResetSM();
     bool IsPortOpen() const;
     void ClosePort();
@@ -93,6 +98,8 @@ private:
     bool Fail(EWord word);
     bool IsUniversalDev() const;
     bool HasCurrentDevice() const;
+    bool HoldsMachine(Job job) const;
+    void StartJob(Job job, unsigned count, unsigned sub);
     Command* FindCmd(const std::string& name);
     const Command* FindCmd(const std::string& name) const;
     const SettingAccess* Access(const std::string& name) const;
@@ -130,6 +137,7 @@ private:
     std::vector<Command> cmd_list;
     ConnectionData dev_list;
     StateObj state_machine;
+    Job sm_job = Job::None;
     std::string err_msg;
     bool need_to_reset = false;
     ConfigObj config;
