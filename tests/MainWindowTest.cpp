@@ -3,6 +3,7 @@
 // a settings panel and the settings panel's requests.
 #include <QFontDatabase>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -88,6 +89,16 @@ Emitter EmitFromPanel(MainPanel* panel, Signals id)
     if (!QTest::qWaitFor([&] { return done; }, 30000))
         return Emitter::Gone;
     return after;
+}
+
+// The settings panel's editor that carries the tooltip `tip`.
+template <typename Editor>
+Editor* EditorWithTip(QWidget* panel, const QString& tip)
+{
+    for (Editor* editor : panel->findChildren<Editor*>())
+        if (editor->toolTip() == tip)
+            return editor;
+    return nullptr;
 }
 
 }  // namespace
@@ -339,6 +350,8 @@ void MainWindowTest::settingsPanelRequests()
     QCOMPARE(line.manager->GetCurrentDeviceId(), 1);
 }
 
+// The device is gone halfway through the re-read: the new panel shows the
+// edits and their marks as they were, not what the read got before it failed.
 void MainWindowTest::failedRereadStillShowsPanel()
 {
     Line line;
@@ -347,7 +360,16 @@ void MainWindowTest::failedRereadStillShowsPanel()
     auto window = ShownWindow(line);
     QVERIFY(window);
     window->handleSideBtn(0);
-    line.emulator.SetFault(dev, EmuFault::Silent);
+    auto* avg = EditorWithTip<QSpinBox>(window->main_panel, "Set count for avg [1 .. 199]");
+    QVERIFY(avg != nullptr);
+    avg->setValue(42);
+    const QString scale_start =
+        EditorWithTip<QLineEdit>(window->main_panel, "Minimum scale")->text();
+    QVERIFY(!ButtonNamed(window->main_panel, "Write")->icon().isNull());
+    line.emulator.SetSetting(dev, "Sb", -1234);
+    const unsigned answers = line.emulator.AnswerCount(dev);
+    line.emulator.SetFault(dev, EmuFaultConfig(EmuFault::Silent, answers + 4));
+
     ModalDriver boxes{{}, AnswerBox("")};
     QPointer<MainPanel> old(window->main_panel);
     QCOMPARE(EmitFromPanel(old, SIGNALS_REREAD_SETTINGS), Emitter::Hidden);
@@ -355,6 +377,12 @@ void MainWindowTest::failedRereadStillShowsPanel()
     QVERIFY(window->main_panel != nullptr);
     QVERIFY(window->ColumnShows(window->main_panel));
     QTRY_VERIFY(old.isNull());
+    QWidget* shown = window->main_panel;
+    QCOMPARE(EditorWithTip<QSpinBox>(shown, "Set count for avg [1 .. 199]")->value(), 42);
+    QCOMPARE(EditorWithTip<QLineEdit>(shown, "Minimum scale")->text(), scale_start);
+    QVERIFY(!ButtonNamed(window->main_panel, "Write")->icon().isNull());
+    QVERIFY(line.manager->GetCmdState("Si", CMD_STATE_CHANGED));
+    QCOMPARE(line.manager->GetCurrentDeviceId(), 0);
 }
 
 void MainWindowTest::writeFinishedRefillsTable()

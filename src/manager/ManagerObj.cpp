@@ -412,12 +412,15 @@ bool ManagerObj::ConnectToDev(unsigned index)
 {
     if (!dev_list.HasItem(index))
         return Fail(EW_ERR_DEVICE_NOT_FOUND);
-    if (!HoldsMachine(Job::Read))
+    if (!HoldsMachine(Job::Read)) {
         StartJob(Job::Read, unsigned(cmd_list.size()), 0);
+        before_read = cur_dev;
+        cmds_before_read = cmd_list;
+    }
     if (state_machine.GetState() == SM_START && !StartRead(index))
-        return false;
+        return FailRead();
     if (state_machine.GetState() == SM_RUN && !ReadStep())
-        return false;
+        return FailRead();
     if (state_machine.GetState() == SM_DONE) {
         ClosePort();
         origin_dev = cur_dev;
@@ -464,6 +467,15 @@ void ManagerObj::StoreReadValue(ProtocolObj& proto, const char* answer)
     row->set(cur_dev, value);
     if (!ok && row->parse_error != nullptr)
         std::puts(row->parse_error);
+}
+
+// A failed read leaves nothing of the device it tried: the edited settings,
+// the model's permissions and the change marks are those from before it.
+bool ManagerObj::FailRead()
+{
+    cur_dev = before_read;
+    cmd_list = cmds_before_read;
+    return false;
 }
 
 // ---- Writing changed settings ------------------------------------------------

@@ -112,6 +112,7 @@ private:
     bool StartRead(unsigned index);
     bool ReadStep();
     void StoreReadValue(ProtocolObj& proto, const char* answer);
+    bool FailRead();
     bool StartWrite(const ConnectionItem& entry);
     bool WriteStep(const ConnectionItem& entry);
     bool FollowSpeedChange();
@@ -138,6 +139,10 @@ private:
     ConnectionData dev_list;
     StateObj state_machine;
     Job sm_job = Job::None;
+    // The edited settings and the command list as a read found them; a read
+    // that fails puts them back.
+    DeviceObj before_read;
+    std::vector<Command> cmds_before_read;
     std::string err_msg;
     bool need_to_reset = false;
     ConfigObj config;

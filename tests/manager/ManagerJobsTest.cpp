@@ -1,5 +1,8 @@
 // How the manager's jobs share the one step machine: a scan never steps a
-// read's or write's machine.
+// read's or write's machine, and a read that fails leaves the edited settings
+// as they were.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -7,11 +10,41 @@
 #include <vector>
 
 #include "support/ManagerFixture.h"
+#include "support/TempDir.h"
 
 namespace {
 
+const std::vector<std::string> kCommands = {
+    "Da", "Dv", "Id", "Sp", "Sb", "Se", "U1d", "U2d", "U3d", "U4d", "U1v", "U2v",
+    "U3v", "U4v", "U1g", "U2g", "U1r", "U2r", "Pu", "Px", "Pd", "Pi", "Ba", "Bd",
+    "Sv", "Bz", "Bl", "Sc", "Si", "Bb", "Ib", "Dt", "Ia", "Dc",
+};
+
 class ManagerJobsTest : public ManagerFixture {
 protected:
+    // What the settings panel shows of the edited settings and their marks.
+    std::string Edited()
+    {
+        const DeviceObj& d = dev();
+        std::string text = "model " + std::to_string(d.GetDevType()) + " addr " +
+                           std::to_string(d.GetAddress()) + " baud " +
+                           std::to_string(d.GetBaunRate()) + " range " +
+                           std::to_string(d.GetRange()) + " scale " + d.GetScale(EDGE_START) +
+                           ".." + d.GetScale(EDGE_END) + " avg " +
+                           std::to_string(d.GetAvgPeriod()) + " sp1 " +
+                           std::to_string(d.GetSPValueById(0)) + " allowed";
+        for (const std::string& name : kCommands) {
+            if (manager->GetCmdState(name, CMD_STATE_ALLOWED))
+                text += " " + name;
+        }
+        text += " changed";
+        for (const std::string& name : kCommands) {
+            if (manager->GetCmdState(name, CMD_STATE_CHANGED))
+                text += " " + name;
+        }
+        return text;
+    }
+
     // Scan ticks of the side panel while something else holds the machine.
     void ScanTicks(const ScanningTask& task, int ticks)
     {
@@ -110,6 +143,61 @@ TEST_F(ManagerJobsTest, ScanWaitsWhileAFailedReadOrWriteHoldsTheMachine)
         EXPECT_EQ(list[2].address, 3u);
         EXPECT_EQ(list[2].baud_rate, BR_38400);
         EXPECT_FALSE(manager->IsPortOpen());
+    }
+}
+
+// ---- A failed read ------------------------------------------------------------
+
+// The edited settings, the model's permissions and the change marks are what
+// they were before the read started; the snapshot of the last read stays.
+TEST_F(ManagerJobsTest, FailedReadLeavesTheEditedSettingsAsTheyWere)
+{
+    TempDir tmp;
+    ASSERT_TRUE(tmp.IsReady());
+    const std::string link = tmp.Path() + "/tty_link";
+    ASSERT_EQ(symlink(Port().c_str(), link.c_str()), 0);
+    const int current = Connect(DT_F5321_21, 1, BR_9600);
+    const int other = Connect(DT_F5345_3M, 2, BR_19200);
+    emulator.AddDevice(DT_DI5321_2, 3, BR_9600);
+    ASSERT_TRUE(manager->AddDeviceToList(ConnectionItem{link, DT_SPARE_04, 3, BR_9600, false}));
+    ASSERT_EQ(unlink(link.c_str()), 0);
+
+    struct Case {
+        const char* name;
+        unsigned index;
+        int silent;           // emulator id of the device that falls silent, -1: none
+        unsigned answers;     // answers it still gives
+        EWord error;
+    };
+    const std::vector<Case> cases = {
+        {"re-read, silent at once", 0, current, 0, EW_ERR_CONNECTION},
+        {"re-read, silent halfway", 0, current, 4, EW_ERR_CONNECTION},
+        {"another model, silent halfway", 1, other, 3, EW_ERR_CONNECTION},
+        {"port that does not open", 2, -1, 0, EW_ERR_PORT_OPENING},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReadCurrent(0);
+        dev().SetAvgPeriod(25);
+        dev().SetRangeMin(-500);
+        dev().SetSPValueById(0, 300);
+        for (const char* name : {"Si", "Sb", "U1d"})
+            ASSERT_TRUE(manager->SetCommandChange(name, true));
+        const std::string before = Edited();
+        if (c.silent >= 0)
+            emulator.SetFault(c.silent, EmuFaultConfig(EmuFault::Silent,
+                                                       emulator.AnswerCount(c.silent) + c.answers));
+        EXPECT_FALSE(RunRead(c.index));
+        EXPECT_EQ(manager->GetErrMsg(), Error(c.error));
+        EXPECT_EQ(Edited(), before);
+        EXPECT_EQ(manager->GetCurrentDeviceId(), 0);
+
+        manager->RestoreOriginSett();  // the snapshot is the last completed read
+        EXPECT_EQ(dev().GetAvgPeriod(), 1u);
+        EXPECT_EQ(dev().GetDevType(), DT_F5321_21);
+        manager->ClearErrMsg();
+        if (c.silent >= 0)
+            emulator.ClearFault(c.silent);
     }
 }
 
