@@ -48,6 +48,14 @@ bool ConnectionData::HasItem(unsigned i) const
     return i < items.size();
 }
 
+int ConnectionData::FindItem(const std::string& port, unsigned address) const
+{
+    const auto it = std::find_if(items.begin(), items.end(), [&](const ConnectionItem& item) {
+        return item.port == port && item.address == address;
+    });
+    return it == items.end() ? -1 : static_cast<int>(it - items.begin());
+}
+
 unsigned ConnectionData::GetItemCount() const
 {
     return static_cast<unsigned>(items.size());

@@ -165,13 +165,19 @@ void ManagerObj::RemoveDevFromList(int index)
 
 void ManagerObj::SetCurrentDeviceId(int id)
 {
-    current_device_id = id;
+    current_port.clear();
+    if (id < 0 || !dev_list.HasItem(unsigned(id)))
+        return;
+    const ConnectionItem entry = dev_list.GetItem(unsigned(id));
+    current_port = entry.port;
+    current_address = entry.address;
 }
 
 int ManagerObj::GetCurrentDeviceId() const
 {
-    return current_device_id;
+    return current_port.empty() ? -1 : dev_list.FindItem(current_port, current_address);
 }
+
 
 unsigned ManagerObj::GetProgressValue() const
 {
@@ -244,11 +250,26 @@ bool ManagerObj::IsUniversalDev() const
     return cur_dev.GetDevType() > DT_SPARE_65;
 }
 
-// A stale table row or current-device index must never reach the list.
-bool ManagerObj::HasCurrentDevice() const
+// The current device's entry, found again by port and address: after the
+// list changed under it, an operation reaches that device or none.
+bool ManagerObj::FindCurrentDevice(unsigned& index)
 {
-    return current_device_id >= 0 && dev_list.HasItem(unsigned(current_device_id));
+    const int found = GetCurrentDeviceId();
+    if (found < 0)
+        return Fail(EW_ERR_DEVICE_NOT_FOUND);
+    index = unsigned(found);
+    return true;
 }
+
+// The list and the current device follow a device that now answers at `address`.
+bool ManagerObj::MoveCurrentDevice(unsigned index, unsigned address)
+{
+    if (!dev_list.SetNewAddr(index, address))
+        return false;
+    current_address = address;
+    return true;
+}
+
 
 // ---- Settings command list -------------------------------------------------
 
@@ -482,14 +503,15 @@ bool ManagerObj::FailRead()
 
 bool ManagerObj::WriteSettingsToDev()
 {
-    if (!HasCurrentDevice())
-        return Fail(EW_ERR_DEVICE_NOT_FOUND);
-    const ConnectionItem entry = dev_list.GetItem(unsigned(current_device_id));
+    unsigned index = 0;
+    if (!FindCurrentDevice(index))
+        return false;
+    const ConnectionItem entry = dev_list.GetItem(index);
     if (!HoldsMachine(Job::Write))
         StartJob(Job::Write, unsigned(cmd_list.size()), 0);
     if (state_machine.GetState() == SM_START && !StartWrite(entry))
         return false;
-    if (state_machine.GetState() == SM_RUN && !WriteStep(entry))
+    if (state_machine.GetState() == SM_RUN && !WriteStep(index, entry))
         return false;
     if (state_machine.GetState() == SM_DONE)
         ClosePort();
@@ -519,7 +541,7 @@ bool ManagerObj::StartWrite(const ConnectionItem& entry)
     return true;
 }
 
-bool ManagerObj::WriteStep(const ConnectionItem& entry)
+bool ManagerObj::WriteStep(unsigned index, const ConnectionItem& entry)
 {
     const Command& cmd = cmd_list[state_machine.GetId()];
     const SettingAccess* row = Access(cmd.name);
@@ -535,9 +557,9 @@ bool ManagerObj::WriteStep(const ConnectionItem& entry)
             std::printf("failed to write data for command %s\n", cmd.name.c_str());
             return FailExchange(EW_ERR_WRITE);
         }
-        if (cmd.name == "Da" && !dev_list.SetNewAddr(unsigned(current_device_id), cur_dev.GetAddress()))
+        if (cmd.name == "Da" && !MoveCurrentDevice(index, cur_dev.GetAddress()))
             std::puts("failed to change address in dev list");
-        if (cmd.name == "Dv" && !FollowSpeedChange())
+        if (cmd.name == "Dv" && !FollowSpeedChange(index))
             return false;
     }
     state_machine.DoStep();
@@ -545,12 +567,11 @@ bool ManagerObj::WriteStep(const ConnectionItem& entry)
 }
 
 // After the device took a new baud rate the list and the line follow it.
-bool ManagerObj::FollowSpeedChange()
+bool ManagerObj::FollowSpeedChange(unsigned index)
 {
-    dev_list.SetNewSpeed(unsigned(current_device_id), cur_dev.GetBaunRate());
+    dev_list.SetNewSpeed(index, cur_dev.GetBaunRate());
     ClosePort();
-    return OpenEntryLine(dev_list.GetItem(unsigned(current_device_id)),
-                         EW_ERR_OPENING_PORT_NEW_SETTINGS);
+    return OpenEntryLine(dev_list.GetItem(index), EW_ERR_OPENING_PORT_NEW_SETTINGS);
 }
 
 // ---- Bus scan and adding a device --------------------------------------------
@@ -661,17 +682,19 @@ bool ManagerObj::OpenPort()
 {
     if (serial_port.IsOpen())
         return true;
-    if (!HasCurrentDevice())
-        return Fail(EW_ERR_DEVICE_NOT_FOUND);
-    return OpenEntryLine(dev_list.GetItem(unsigned(current_device_id)), EW_ERR_PORT_OPENING);
+    unsigned index = 0;
+    if (!FindCurrentDevice(index))
+        return false;
+    return OpenEntryLine(dev_list.GetItem(index), EW_ERR_PORT_OPENING);
 }
 
 // Every single operation talks to the current device over an open line.
 bool ManagerObj::BeginSingleOp(unsigned& address)
 {
-    if (!HasCurrentDevice())
-        return Fail(EW_ERR_DEVICE_NOT_FOUND);
-    address = dev_list.GetItem(unsigned(current_device_id)).address;
+    unsigned index = 0;
+    if (!FindCurrentDevice(index))
+        return false;
+    address = dev_list.GetItem(index).address;
     return OpenPort();
 }
 

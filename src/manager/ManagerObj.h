@@ -44,7 +44,10 @@ public:
     const std::vector<ConnectionItem>* GetDevListPtr() const;
     DeviceObj* GetCurDevPtr();
     void RemoveDevFromList(int index);
+    // The device at `id` becomes the current device; it is known by its port
+    // and address from then on, so its index follows a list that changed.
     void SetCurrentDeviceId(int id);
+    // Index of the current device in the list as it is now; -1 when none.
     int GetCurrentDeviceId() const;
     unsigned GetProgressValue() const;
     SmState GetSMState() const;
@@ -97,7 +100,8 @@ public:
 private:
     bool Fail(EWord word);
     bool IsUniversalDev() const;
-    bool HasCurrentDevice() const;
+    bool FindCurrentDevice(unsigned& index);
+    bool MoveCurrentDevice(unsigned index, unsigned address);
     bool HoldsMachine(Job job) const;
     void StartJob(Job job, unsigned count, unsigned sub);
     Command* FindCmd(const std::string& name);
@@ -114,8 +118,8 @@ private:
     void StoreReadValue(ProtocolObj& proto, const char* answer);
     bool FailRead();
     bool StartWrite(const ConnectionItem& entry);
-    bool WriteStep(const ConnectionItem& entry);
-    bool FollowSpeedChange();
+    bool WriteStep(unsigned index, const ConnectionItem& entry);
+    bool FollowSpeedChange(unsigned index);
     bool StartScanSpeed(const ScanningTask& task);
     void ScanStep(const ScanningTask& task);
     bool FinishScan();
@@ -130,7 +134,11 @@ private:
     bool ApplyConfigItem(const Command& cmd);
     void MarkIfDiffers(const char* name);
 
-    int current_device_id = -1;
+    // The current device by port and address (empty port: none); its index
+    // is looked up at every use, since a scan, an added or a removed device
+    // reorders the list.
+    std::string current_port;
+    unsigned current_address = 0;
     DeviceObj cur_dev;
     DeviceObj origin_dev;
     SerialPort serial_port;

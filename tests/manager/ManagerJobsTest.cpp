@@ -1,6 +1,7 @@
-// How the manager's jobs share the one step machine: a scan never steps a
-// read's or write's machine, and a read that fails leaves the edited settings
-// as they were.
+// How the manager's jobs share the one step machine and the device list: a
+// scan never steps a read's or write's machine, the current device is found
+// again after the list changed under it, and a read that fails leaves the
+// edited settings as they were.
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -143,6 +144,80 @@ TEST_F(ManagerJobsTest, ScanWaitsWhileAFailedReadOrWriteHoldsTheMachine)
         EXPECT_EQ(list[2].address, 3u);
         EXPECT_EQ(list[2].baud_rate, BR_38400);
         EXPECT_FALSE(manager->IsPortOpen());
+    }
+}
+
+// ---- The current device after the list changed ------------------------------
+
+// [B at 9, A at 5], both of one model; B is read and edited, then a scan
+// lists them as [A, B].  The write and the dialogs' operations reach B.
+TEST_F(ManagerJobsTest, CurrentDeviceIsFoundAgainAfterAScanReorderedTheList)
+{
+    const int b = Connect(DT_F5321_21, 9, BR_9600);
+    const int a = Connect(DT_F5321_21, 5, BR_9600);
+    ReadCurrent(0);
+    dev().SetAvgPeriod(25);
+    ASSERT_TRUE(manager->SetCommandChange("Si", true));
+    ASSERT_TRUE(RunScan(Task(1, 10, {BR_9600})));
+    ASSERT_EQ(manager->GetDevListPtr()->at(0).address, 5u);
+    EXPECT_EQ(manager->GetCurrentDeviceId(), 1);
+
+    emulator.ClearLogs();
+    ASSERT_TRUE(RunWrite()) << manager->GetErrMsg();
+    EXPECT_EQ(Mnemonics(b), (std::vector<std::string>{"Dn", "Si"}));
+    EXPECT_TRUE(Mnemonics(a).empty());
+    EXPECT_EQ(emulator.GetSetting(b, "Si"), 25);
+    EXPECT_EQ(emulator.GetSetting(a, "Si"), 1);
+
+    emulator.SetMeasuredValue(a, 7);
+    emulator.SetMeasuredValue(b, 42);
+    EXPECT_EQ(manager->GetMeasureResult(), "+0042");
+    EXPECT_TRUE(Mnemonics(a).empty());
+}
+
+// The current device left the list: nothing is sent, to it or to whichever
+// device now sits at its old index.  Listed again, it is found again.
+TEST_F(ManagerJobsTest, CurrentDeviceGoneFromTheListIsNotFound)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        bool found;
+    };
+    const std::vector<Case> cases = {
+        {"scan without it", [this] { ASSERT_TRUE(RunScan(Task(1, 6, {BR_9600}))); }, false},
+        {"deleted", [this] { manager->RemoveDevFromList(0); }, false},
+        {"list cleared", [this] { manager->RemoveDevFromList(-1); }, false},
+        {"cleared and added again", [this] {
+             manager->RemoveDevFromList(-1);
+             ASSERT_TRUE(manager->AddDeviceToList(Item(5, BR_9600)));
+             ASSERT_TRUE(manager->AddDeviceToList(Item(9, BR_9600)));
+         },
+         true},
+    };
+    const int b = emulator.AddDevice(DT_F5321_21, 9, BR_9600);
+    const int a = emulator.AddDevice(DT_F5321_21, 5, BR_9600);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        manager->RemoveDevFromList(-1);
+        ASSERT_TRUE(manager->AddDeviceToList(Item(9, BR_9600)));
+        ASSERT_TRUE(manager->AddDeviceToList(Item(5, BR_9600)));
+        ReadCurrent(0);
+        c.change();
+        emulator.ClearLogs();
+        manager->ClearErrMsg();
+        emulator.SetMeasuredValue(b, 42);
+        EXPECT_EQ(RunWrite(), c.found);
+        EXPECT_EQ(manager->GetMeasureResult(), c.found ? "+0042" : "ERROR");
+        EXPECT_TRUE(Mnemonics(a).empty());
+        if (c.found) {
+            EXPECT_EQ(manager->GetCurrentDeviceId(), 1);
+            EXPECT_EQ(Mnemonics(b), (std::vector<std::string>{"Dn", "Ir"}));
+        } else {
+            EXPECT_EQ(manager->GetCurrentDeviceId(), -1);
+            EXPECT_EQ(manager->GetErrMsg(), Error(EW_ERR_DEVICE_NOT_FOUND));
+            EXPECT_TRUE(emulator.Frames().empty());
+        }
     }
 }
 
