@@ -32,6 +32,9 @@ public:
     unsigned GetItemCount() const;
     const std::vector<ConnectionItem>* GetListPtr() const;
     unsigned GetFreeAddress(const std::string& port) const;
+    // False, with the in-use message, when another confirmed entry of entry
+    // i's port has address a.
+    bool IsAddrFreeFor(unsigned i, unsigned a) const;
     bool SetNewAddr(unsigned i, unsigned a);
     void SetNewSpeed(unsigned i, BaudRate r);
     void RemoveItem(unsigned i);

@@ -509,7 +509,7 @@ bool ManagerObj::WriteSettingsToDev()
     const ConnectionItem entry = dev_list.GetItem(index);
     if (!HoldsMachine(Job::Write))
         StartJob(Job::Write, unsigned(cmd_list.size()), 0);
-    if (state_machine.GetState() == SM_START && !StartWrite(entry))
+    if (state_machine.GetState() == SM_START && !StartWrite(index, entry))
         return false;
     if (state_machine.GetState() == SM_RUN && !WriteStep(index, entry))
         return false;
@@ -519,9 +519,9 @@ bool ManagerObj::WriteSettingsToDev()
 }
 
 // Opens the line and makes sure the device is the model being written.
-bool ManagerObj::StartWrite(const ConnectionItem& entry)
+bool ManagerObj::StartWrite(unsigned index, const ConnectionItem& entry)
 {
-    if (!OpenEntryLine(entry, EW_ERR_PORT_OPENING))
+    if (!NewAddressFree(index) || !OpenEntryLine(entry, EW_ERR_PORT_OPENING))
         return false;
     ProtocolObj proto(entry.address, 0);
     LineExchange ex;
@@ -539,6 +539,16 @@ bool ManagerObj::StartWrite(const ConnectionItem& entry)
     }
     state_machine.SetState(SM_RUN);
     return true;
+}
+
+// Two devices must never answer at one address: a new address that another
+// listed device of the port holds is refused before anything is sent.
+bool ManagerObj::NewAddressFree(unsigned index)
+{
+    const Command* address = FindCmd("Da");
+    if (!address->allowed || !address->changed)
+        return true;
+    return dev_list.IsAddrFreeFor(index, cur_dev.GetAddress()) || Fail(EW_ERR_WRITE);
 }
 
 bool ManagerObj::WriteStep(unsigned index, const ConnectionItem& entry)

@@ -117,7 +117,8 @@ private:
     bool ReadStep();
     void StoreReadValue(ProtocolObj& proto, const char* answer);
     bool FailRead();
-    bool StartWrite(const ConnectionItem& entry);
+    bool StartWrite(unsigned index, const ConnectionItem& entry);
+    bool NewAddressFree(unsigned index);
     bool WriteStep(unsigned index, const ConnectionItem& entry);
     bool FollowSpeedChange(unsigned index);
     bool StartScanSpeed(const ScanningTask& task);

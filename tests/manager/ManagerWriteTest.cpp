@@ -118,6 +118,52 @@ TEST_F(ManagerWriteTest, AddressChangeAnsweredFromTheOldAddressFails)
     EXPECT_EQ(manager->GetDevListPtr()->at(0).address, 5u);
 }
 
+// Two devices must never answer at one address: an address another listed
+// device of the port holds is refused before the line is opened.  The
+// device's own address is no conflict.
+TEST_F(ManagerWriteTest, AddressChangeOntoAListedAddressIsRefusedBeforeAnythingIsSent)
+{
+    struct Case {
+        const char* name;
+        unsigned address;
+        bool written;
+    };
+    const std::vector<Case> cases = {
+        {"another listed device's address", 7, false},
+        {"its own address", 5, true},
+    };
+    const int id = Connect(DT_F5321_21, 5, BR_19200);
+    const int neighbour = Connect(DT_F5321_21, 7, BR_19200);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReadCurrent(0);
+        emulator.ClearLogs();
+        dev().SetAddress(c.address);
+        dev().SetAvgPeriod(25);
+        Change("Da");
+        Change("Si");
+        testing::internal::CaptureStdout();
+        const bool ok = RunWrite();
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(ok, c.written) << manager->GetErrMsg();
+        if (c.written) {
+            EXPECT_EQ(Mnemonics(id), (std::vector<std::string>{"Dn", "Da", "Si"}));
+            continue;
+        }
+        EXPECT_NE(out.find("failed to change address - this one in use!\n"), std::string::npos)
+            << out;
+        EXPECT_EQ(manager->GetErrMsg(), Error(EW_ERR_WRITE));
+        EXPECT_TRUE(emulator.Frames().empty());
+        EXPECT_FALSE(manager->IsPortOpen());
+        EXPECT_EQ(emulator.GetAddress(id), 5u);
+        EXPECT_EQ(emulator.GetAddress(neighbour), 7u);
+        EXPECT_EQ(manager->GetDevListPtr()->at(0).address, 5u);
+        EXPECT_EQ(manager->GetDevListPtr()->at(1).address, 7u);
+        EXPECT_TRUE(manager->GetCmdState("Da", CMD_STATE_CHANGED));
+        manager->ClearErrMsg();
+    }
+}
+
 TEST_F(ManagerWriteTest, NewBaudRateReopensTheLineAtTheNewSpeed)
 {
     const int id = ReadDevice(DT_F5321_21);
