@@ -178,7 +178,6 @@ int ManagerObj::GetCurrentDeviceId() const
     return current_port.empty() ? -1 : dev_list.FindItem(current_port, current_address);
 }
 
-
 unsigned ManagerObj::GetProgressValue() const
 {
     return state_machine.GetProgress();
@@ -211,7 +210,6 @@ void ManagerObj::StartJob(Job job, unsigned count, unsigned sub)
     state_machine.InitSM(count, sub);
     sm_job = job;
 }
-
 
 bool ManagerObj::IsPortOpen() const
 {
@@ -269,7 +267,6 @@ bool ManagerObj::MoveCurrentDevice(unsigned index, unsigned address)
     current_address = address;
     return true;
 }
-
 
 // ---- Settings command list -------------------------------------------------
 
@@ -562,10 +559,10 @@ bool ManagerObj::WriteStep(unsigned index, const ConnectionItem& entry)
         LineExchange ex;
         row->write(proto, cur_dev, ex.frame, kBuf);
         if (!Transfer(ex, kSettingTries))
-            return FailExchange(EW_ERR_CONNECTION);
+            return FailWriteStep(cmd, index, entry, EW_ERR_CONNECTION);
         if (!proto.GetWriteDone(ex.answer, kBuf)) {
             std::printf("failed to write data for command %s\n", cmd.name.c_str());
-            return FailExchange(EW_ERR_WRITE);
+            return FailWriteStep(cmd, index, entry, EW_ERR_WRITE);
         }
         if (cmd.name == "Da" && !MoveCurrentDevice(index, cur_dev.GetAddress()))
             std::puts("failed to change address in dev list");
@@ -574,6 +571,46 @@ bool ManagerObj::WriteStep(unsigned index, const ConnectionItem& entry)
     }
     state_machine.DoStep();
     return true;
+}
+
+// A write step failed; the line is closed.  A device may take a new address
+// or speed and still garble or lose its acknowledgement: before the error is
+// reported it is asked for its model at the new link settings and, failing
+// that, at the old ones, so that the list names where it answers.
+bool ManagerObj::FailWriteStep(const Command& cmd, unsigned index, const ConnectionItem& entry,
+                               EWord word)
+{
+    ConnectionItem moved = entry;
+    if (cmd.name == "Da")
+        moved.address = cur_dev.GetAddress();
+    if (cmd.name == "Dv")
+        moved.baud_rate = cur_dev.GetBaunRate();
+    const bool address = moved.address != entry.address;
+    if (!address && moved.baud_rate == entry.baud_rate)
+        return FailExchange(word);
+    if (AnswersAt(moved)) {
+        if (address)
+            MoveCurrentDevice(index, moved.address);
+        else
+            dev_list.SetNewSpeed(index, moved.baud_rate);
+    } else if (!AnswersAt(entry)) {
+        std::puts("device answers at neither the new nor the old link settings");
+    }
+    return FailExchange(word);
+}
+
+// Whether a device of the entry's model answers a one-try model request at
+// the entry's port, address and speed.
+bool ManagerObj::AnswersAt(const ConnectionItem& item)
+{
+    if (!OpenLine(item.port, item.baud_rate))
+        return false;
+    ProtocolObj proto(item.address, 0);
+    LineExchange ex;
+    proto.RequestDeviceType(ex.frame, kBuf);
+    DevType type;
+    return Transfer(ex, kSingleTry) && proto.GetDeviceType(ex.answer, kBuf, type) &&
+           type == item.dev_type;
 }
 
 // After the device took a new baud rate the list and the line follow it.

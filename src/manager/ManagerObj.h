@@ -120,6 +120,8 @@ private:
     bool StartWrite(unsigned index, const ConnectionItem& entry);
     bool NewAddressFree(unsigned index);
     bool WriteStep(unsigned index, const ConnectionItem& entry);
+    bool FailWriteStep(const Command& cmd, unsigned index, const ConnectionItem& entry, EWord word);
+    bool AnswersAt(const ConnectionItem& item);
     bool FollowSpeedChange(unsigned index);
     bool StartScanSpeed(const ScanningTask& task);
     void ScanStep(const ScanningTask& task);
