@@ -3,9 +3,11 @@
 // a settings panel and the settings panel's requests.
 #include <QFontDatabase>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTimer>
@@ -16,6 +18,7 @@
 #include <string>
 
 #include "MainWindow.h"
+#include "gui/dialogs/ScaningDlg.h"
 #include "gui/panels/MainPanel.h"
 #include "gui/panels/SidePanel.h"
 #include "support/TestLine.h"
@@ -88,6 +91,16 @@ Emitter EmitFromPanel(MainPanel* panel, Signals id)
     return after;
 }
 
+// The settings panel's editor that carries the tooltip `tip`.
+template <typename Editor>
+Editor* EditorWithTip(QWidget* panel, const QString& tip)
+{
+    for (Editor* editor : panel->findChildren<Editor*>())
+        if (editor->toolTip() == tip)
+            return editor;
+    return nullptr;
+}
+
 }  // namespace
 
 class MainWindowTest : public QObject {
@@ -104,6 +117,8 @@ private slots:
     void settingsPanelRequests();
     void failedRereadStillShowsPanel();
     void writeFinishedRefillsTable();
+    void scanGoesOnWhileAJobFails_data();
+    void scanGoesOnWhileAJobFails();
 };
 
 void MainWindowTest::portSearch_data()
@@ -335,6 +350,8 @@ void MainWindowTest::settingsPanelRequests()
     QCOMPARE(line.manager->GetCurrentDeviceId(), 1);
 }
 
+// The device is gone halfway through the re-read: the new panel shows the
+// edits and their marks as they were, not what the read got before it failed.
 void MainWindowTest::failedRereadStillShowsPanel()
 {
     Line line;
@@ -343,7 +360,16 @@ void MainWindowTest::failedRereadStillShowsPanel()
     auto window = ShownWindow(line);
     QVERIFY(window);
     window->handleSideBtn(0);
-    line.emulator.SetFault(dev, EmuFault::Silent);
+    auto* avg = EditorWithTip<QSpinBox>(window->main_panel, "Set count for avg [1 .. 199]");
+    QVERIFY(avg != nullptr);
+    avg->setValue(42);
+    const QString scale_start =
+        EditorWithTip<QLineEdit>(window->main_panel, "Minimum scale")->text();
+    QVERIFY(!ButtonNamed(window->main_panel, "Write")->icon().isNull());
+    line.emulator.SetSetting(dev, "Sb", -1234);
+    const unsigned answers = line.emulator.AnswerCount(dev);
+    line.emulator.SetFault(dev, EmuFaultConfig(EmuFault::Silent, answers + 4));
+
     ModalDriver boxes{{}, AnswerBox("")};
     QPointer<MainPanel> old(window->main_panel);
     QCOMPARE(EmitFromPanel(old, SIGNALS_REREAD_SETTINGS), Emitter::Hidden);
@@ -351,6 +377,12 @@ void MainWindowTest::failedRereadStillShowsPanel()
     QVERIFY(window->main_panel != nullptr);
     QVERIFY(window->ColumnShows(window->main_panel));
     QTRY_VERIFY(old.isNull());
+    QWidget* shown = window->main_panel;
+    QCOMPARE(EditorWithTip<QSpinBox>(shown, "Set count for avg [1 .. 199]")->value(), 42);
+    QCOMPARE(EditorWithTip<QLineEdit>(shown, "Minimum scale")->text(), scale_start);
+    QVERIFY(!ButtonNamed(window->main_panel, "Write")->icon().isNull());
+    QVERIFY(line.manager->GetCmdState("Si", CMD_STATE_CHANGED));
+    QCOMPARE(line.manager->GetCurrentDeviceId(), 0);
 }
 
 void MainWindowTest::writeFinishedRefillsTable()
@@ -368,6 +400,104 @@ void MainWindowTest::writeFinishedRefillsTable()
     QCOMPARE(window->main_panel, panel.data());
     QVERIFY(window->ColumnShows(panel));
     QCOMPARE(window->Table()->item(1, 2)->text(), QString("2"));
+}
+
+void MainWindowTest::scanGoesOnWhileAJobFails_data()
+{
+    QTest::addColumn<bool>("write");
+    QTest::newRow("read from the device list") << false;
+    QTest::newRow("write of the settings panel") << true;
+}
+
+// A read or write started between two scan ticks fails, and its warning box
+// stays open for several ticks of the scan timer.  The ticks leave the other
+// job's step machine alone; once the box is closed the scan starts over,
+// covers its whole range and lists what it found at the speeds it found it.
+void MainWindowTest::scanGoesOnWhileAJobFails()
+{
+    QFETCH(bool, write);
+    Line line;
+    // The device of the failing job answers on the same line under the pty's
+    // own name, a port the scan of "ttyUSB0" leaves alone.
+    const int held = line.emulator.AddDevice(DT_F5321_21, 1, BR_9600);
+    QVERIFY(line.manager->AddDeviceToList(
+        ConnectionItem{line.emulator.SlavePath(), DT_SPARE_04, 1, BR_9600, false}));
+    line.emulator.AddDevice(DT_F5321_22, 2, BR_4800);
+    line.emulator.AddDevice(DT_F5345_3M, 3, BR_38400);
+    auto window = ShownWindow(line);
+    QVERIFY(window);
+    if (write)
+        window->handleSideBtn(0);
+    line.emulator.SetFault(held, EmuFault::Silent);
+
+    auto* timer = window->side_panel->findChild<QTimer*>(QString(), Qt::FindDirectChildrenOnly);
+    QVERIFY(timer != nullptr);
+    int ticks = 0;
+    connect(timer, &QTimer::timeout, this, [&] { ++ticks; });
+    bool started = false;
+    connect(window->side_panel, &SidePanel::SendProgress, this, [&] {
+        if (started)
+            return;
+        started = true;
+        QTimer::singleShot(0, window.get(), [&] {
+            if (write)
+                ButtonNamed(window->main_panel, "Write")->click();
+            else
+                window->handleSideBtn(0);
+        });
+    });
+
+    QPointer<QMessageBox> box;
+    int ticks_at_open = 0;
+    std::size_t frames_at_open = 0;
+    std::size_t frames_while_open = 0;
+    std::size_t frames_at_close = 0;
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, this, [&] {
+        if (box.isNull() || ticks < ticks_at_open + 8)
+            return;
+        frames_at_close = line.emulator.Frames().size();
+        frames_while_open = frames_at_close - frames_at_open;
+        for (const ConnectionItem& item : *line.manager->GetDevListPtr())
+            QVERIFY(item.baud_rate >= BR_4800 && item.baud_rate <= BR_38400);
+        closer.stop();
+        box->button(QMessageBox::Ok)->click();
+    });
+    ModalDriver modals{{[](QWidget* modal) {
+                            auto* dlg = dynamic_cast<ScaningDlg*>(modal);
+                            QVERIFY(dlg != nullptr);
+                            dlg->findChildren<QSpinBox*>().at(1)->setValue(3);
+                            dlg->findChildren<QSpinBox*>().at(0)->setValue(2);
+                            ButtonNamed(dlg, "Run")->click();
+                        },
+                        [&](QWidget* modal) {
+                            box = qobject_cast<QMessageBox*>(modal);
+                            ticks_at_open = ticks;
+                            frames_at_open = line.emulator.Frames().size();
+                            closer.start(5);
+                        }}};
+    QSignalSpy status(window->side_panel, &SidePanel::SendStatus);
+    ButtonNamed(window->side_panel, "Scan")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!status.isEmpty() && status.last().at(0).toString() == "OFF", 30000);
+
+    QCOMPARE(modals.BoxTitles(), QStringList{write ? "Write settings:" : "Read settings"});
+    QCOMPARE(modals.Unexpected(), 0);
+    QVERIFY(ticks >= ticks_at_open + 8);
+    QCOMPARE(frames_while_open, std::size_t(0));
+    QStringList asked;
+    const std::vector<EmuFrame> frames = line.emulator.Frames();
+    for (std::size_t i = frames_at_close; i < frames.size(); ++i)
+        asked << QString("%1@%2").arg(frames[i].address).arg(frames[i].baud);
+    QCOMPARE(asked, (QStringList{"2@1", "3@1", "2@2", "3@2", "2@3", "3@3", "2@4", "3@4"}));
+    const std::vector<ConnectionItem>& list = *line.manager->GetDevListPtr();
+    QCOMPARE(list.size(), std::size_t(3));
+    QCOMPARE(list[1].address, 2u);
+    QCOMPARE(list[1].baud_rate, BR_4800);
+    QCOMPARE(list[2].address, 3u);
+    QCOMPARE(list[2].baud_rate, BR_38400);
+    QCOMPARE(window->Table()->item(1, 3)->text(), QString("4800"));
+    QCOMPARE(window->Table()->item(2, 3)->text(), QString("38400"));
+    QCOMPARE(line.manager->GetSMState(), SM_IDLE);
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -210,6 +210,13 @@ void SidePanel::handleTimer()
 
 void SidePanel::ManageScan()
 {
+    // A read or write holds the step machine while its warning box runs the
+    // event loop: the tick runs no step of it and waits for the machine.
+    const ManagerObj::Job job = manager->GetSMJob();
+    if (job != ManagerObj::Job::None && job != ManagerObj::Job::Scan) {
+        scan_timer->start(kTimerMs);
+        return;
+    }
     if (manager->GetSMState() == SM_DONE) {
         EndScan();
         return;
