@@ -178,10 +178,12 @@ void SwitchTest::checkingMidSlideStartsFromOffEnd()
     slide->setCurrentTime(75);
     QCOMPARE(sw.GetThumbPos(), 17);
 
-    Click(sw);  // checking slides from the off end again
+    Click(sw);  // checking slides from the off end again, from the start of the slide
     QCOMPARE(slide->startValue().toInt(), 0);
     QCOMPARE(slide->endValue().toInt(), 68);
     QCOMPARE(slide->state(), QAbstractAnimation::Running);
+    QCOMPARE(slide->currentTime(), 0);
+    QCOMPARE(sw.GetThumbPos(), 0);
 }
 
 void SwitchTest::brushColourReplacesOnColours()
