@@ -2,6 +2,7 @@
 // search box, the layout, the status-area rules, reading a listed device into
 // a settings panel and the settings panel's requests.
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QHBoxLayout>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -14,8 +15,12 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "MainWindow.h"
+#include "gui/controls/Switch.h"
+#include "gui/dialogs/ScaningDlg.h"
 #include "gui/panels/MainPanel.h"
 #include "gui/panels/SidePanel.h"
 #include "support/TestLine.h"
@@ -97,6 +102,7 @@ private slots:
     void portSearch_data();
     void portSearch();
     void buildsWindow();
+    void everyPartShowsTheWindowFont();
     void statusArea();
     void readFromDeviceList();
     void failedRead();
@@ -186,6 +192,37 @@ void MainWindowTest::buildsWindow()
     QVERIFY(window->abort_btn->isHidden());
     QCOMPARE(window->abort_btn->parentWidget(), window->statusBar());
     QCOMPARE(window->progress_bar->parentWidget(), window->statusBar());
+}
+
+// Once the window has registered the bundled face, every widget that asks for
+// "Ubuntu" gets it, not a fallback of the system.
+void MainWindowTest::everyPartShowsTheWindowFont()
+{
+    Line line;
+    QVERIFY(line.List(DT_F5321_21, 1) >= 0);
+    auto window = ShownWindow(line);
+    QVERIFY(window);
+    QCOMPARE(window->app_font.family(), QString("Ubuntu"));
+    window->handleSideBtn(0);
+    QVERIFY(window->main_panel != nullptr);
+    ScaningDlg dialog(nullptr, line.manager.get());
+    Switch toggle(nullptr);
+    const std::vector<std::pair<const char*, const QWidget*>> parts = {
+        {"window", window.get()}, {"device list", window->side_panel},
+        {"settings panel", window->main_panel}, {"dialog", &dialog}, {"switch", &toggle}};
+    for (const auto& part : parts)
+        QVERIFY2(QFontInfo(part.second->font()).family() == "Ubuntu", part.first);
+    QVERIFY(QFontInfo(window->font()).bold());
+
+    // The device table, sized by its columns, stays inside its fixed panel.
+    QTableWidget* table = window->Table();
+    QTRY_VERIFY(table->minimumWidth() == table->maximumWidth());
+    const QRect inside = window->side_panel->contentsRect();
+    QString widths;
+    for (int col = 0; col < 4; ++col)
+        widths += QString::number(table->columnWidth(col)) + " ";
+    QVERIFY2(table->geometry().right() <= inside.right() - window->side_panel->layout()->contentsMargins().right(),
+             qPrintable(widths));
 }
 
 void MainWindowTest::statusArea()

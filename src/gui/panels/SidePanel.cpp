@@ -156,6 +156,9 @@ void SidePanel::BuildTable()
     dev_tbl = new QTableWidget(kTableRows, kTableColumns, this);
     dev_tbl->verticalHeader()->hide();
     dev_tbl->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Each column as wide as its widest text: the header's default minimum
+    // (the font's widest glyph) would widen the narrow number column.
+    dev_tbl->horizontalHeader()->setMinimumSectionSize(0);
     dev_tbl->setEditTriggers(QAbstractItemView::NoEditTriggers);
     dev_tbl->setSelectionBehavior(QAbstractItemView::SelectRows);
     dev_tbl->setSelectionMode(QAbstractItemView::SingleSelection);
