@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSizeGrip>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTimer>
@@ -164,6 +165,8 @@ void MainWindowTest::buildsWindow()
     QCOMPARE(window->geometry(), QRect(100, 100, 1050, 700));
     QCOMPARE(window->minimumSize(), QSize(1050, 700));
     QCOMPARE(window->maximumSize(), QSize(1050, 700));
+    for (QSizeGrip* grip : window->findChildren<QSizeGrip*>())
+        QVERIFY(!grip->isVisible());  // nothing to resize: no grip
     const QStringList families =
         QFontDatabase::applicationFontFamilies(QFontDatabase::addApplicationFont("://resource/Ubuntu-B.ttf"));
     QVERIFY(!families.isEmpty());
