@@ -199,7 +199,8 @@ void SidePanel::SetTableSize()
     const int height = set_btn->mapToGlobal(QPoint(0, 0)).y() -
                        dev_tbl->mapToGlobal(QPoint(0, 0)).y() - 6;
     dev_tbl->setFixedSize(width, std::max(height, 0));
-    if (last_row >= 0)
+    // A scan may have emptied the row read last: an empty row is not selected.
+    if (HasDevice(last_row))
         dev_tbl->setCurrentCell(last_row, 0);
 }
 

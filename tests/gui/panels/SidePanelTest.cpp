@@ -433,8 +433,12 @@ void SidePanelTest::scanFindsDevices()
 void SidePanelTest::scanAbort()
 {
     Line line;
+    for (unsigned address : {20u, 21u})
+        QVERIFY(line.List(DT_F5321_21, address, BR_9600) >= 0);
     auto panel = ShownPanel(line);
     QVERIFY(panel);
+    panel->DoubleClick(1);
+    QCOMPARE(panel->last_row, 1);
     QSignalSpy status(panel.get(), &SidePanel::SendStatus);
     QSignalSpy progress(panel.get(), &SidePanel::SendProgress);
     // The window's Abort button does just this.
@@ -450,6 +454,13 @@ void SidePanelTest::scanAbort()
     QTRY_VERIFY_WITH_TIMEOUT(!panel->scanning, 10000);
     QVERIFY(progress.count() <= 2);
     QCOMPARE(status.last().at(0).toString(), QString("OFF"));
+    // The scan took the port's devices off the list before it was stopped:
+    // the row read last is empty now and is not selected again.
+    QCOMPARE(line.Listed(), size_t(0));
+    QTest::qWait(5 * SidePanel::kTimerMs);  // the sizing tick after the refill
+    QVERIFY(!panel->scan_timer->isActive());
+    QCOMPARE(panel->SelectedRow(), -1);
+    QVERIFY(panel->RowButtonsDisabled());
 
     // The flag was cleared at the end: a new scan asks its first address.
     ScanningTask task{line.Port(), 1, 3, {true, false, false, false}, false};
