@@ -8,6 +8,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSizeGrip>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTimer>
@@ -105,6 +106,7 @@ private slots:
     void buildsWindow();
     void everyPartShowsTheWindowFont();
     void statusArea();
+    void abortButtonStopsScan();
     void readFromDeviceList();
     void failedRead();
     void settingsPanelRequests_data();
@@ -266,6 +268,34 @@ void MainWindowTest::statusArea()
         if (step.kind == Progress && step.value <= 100)
             QCOMPARE(window->progress_bar->value(), int(step.value));
     }
+}
+
+// The user starts a scan of 255 addresses at four speeds on a silent line and
+// clicks Abort as soon as it shows: the scan ends at its next step.
+void MainWindowTest::abortButtonStopsScan()
+{
+    Line line;
+    auto window = ShownWindow(line);
+    QVERIFY(window);
+    ModalDriver driver{{[](QWidget* modal) {
+        if (auto* dlg = dynamic_cast<ScaningDlg*>(modal)) {
+            dlg->findChildren<QSpinBox*>().at(1)->setValue(255);
+            ButtonNamed(dlg, "Run")->click();
+        }
+    }}};
+    ButtonNamed(window->side_panel, "Scan")->click();
+    QCOMPARE(window->Message(), QString("Search devices"));
+    QTRY_VERIFY(window->abort_btn->isVisible());
+    const std::size_t asked = line.emulator.Frames().size();
+    QVERIFY(asked >= 1);
+
+    QTest::mouseClick(window->abort_btn, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(window->Message().isEmpty(), 10000);
+    QVERIFY(window->abort_btn->isHidden());
+    QVERIFY(window->progress_bar->isHidden());
+    QVERIFY(!window->scan_running);
+    QVERIFY2(line.emulator.Frames().size() <= asked + 1, qPrintable(QString::number(line.emulator.Frames().size())));
+    QCOMPARE(line.manager->GetSMState(), SM_IDLE);
 }
 
 void MainWindowTest::readFromDeviceList()
