@@ -1,3 +1,4 @@
+#include <QFontDatabase>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -74,6 +75,9 @@ private:
     }
 
 private slots:
+    // The switch asks for "Ubuntu": the bundled face, as in the window, so that
+    // the painted text does not depend on the fonts of the machine.
+    void initTestCase() { QVERIFY(QFontDatabase::addApplicationFont("://resource/Ubuntu-B.ttf") >= 0); }
     void sizeHintFollowsTextAndMargin_data();
     void sizeHintFollowsTextAndMargin();
     void hiddenSetStateTakesEffectAtOnce_data();
