@@ -252,10 +252,10 @@ void SidePanel::onDoubleRow(int row, int col)
     if (HasDevice(row)) {
         last_row = row;
         emit ButtonSignal(row);
-    } else if (last_row == -1) {
-        dev_tbl->setCurrentIndex(QModelIndex());
-    } else {
+    } else if (HasDevice(last_row)) {
         dev_tbl->setCurrentCell(last_row, col);
+    } else {
+        dev_tbl->setCurrentIndex(QModelIndex());
     }
 }
 

@@ -462,6 +462,9 @@ void SidePanelTest::scanAbort()
     QVERIFY(!panel->scan_timer->isActive());
     QCOMPARE(panel->SelectedRow(), -1);
     QVERIFY(panel->RowButtonsDisabled());
+    panel->DoubleClick(4);  // an empty row does not bring the emptied one back either
+    QCOMPARE(panel->SelectedRow(), -1);
+    QVERIFY(panel->RowButtonsDisabled());
 
     // The flag was cleared at the end: a new scan asks its first address.
     ScanningTask task{line.Port(), 1, 3, {true, false, false, false}, false};
