@@ -20,6 +20,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +35,8 @@
 #include "gui/panels/MainPanel.h"
 #include "gui/panels/SidePanel.h"
 #include "support/TestLine.h"
+#include "support/widgets/DialogOpener.h"
+#include "support/widgets/ModalHandlers.h"
 
 namespace {
 
@@ -64,7 +67,6 @@ struct Scene : TestLine {
     }
 
     bool Ready() { return listed && QTest::qWaitForWindowExposed(window.get()); }
-    DeviceObj* Device() { return manager->GetCurDevPtr(); }
 
     bool listed = false;
     std::unique_ptr<MainWindow> window;
@@ -114,7 +116,9 @@ public:
         QStyleOptionButton option;
         option.initFrom(box);
         option.text = box->text();
-        Text(box, box->text(), box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box).width());
+        const QRect contents =
+            box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
+        Text(box, box->text(), contents.width());
     }
 
     // Every item may become the current one.
@@ -138,8 +142,10 @@ public:
     {
         QStyleOptionFrame option;
         option.initFrom(edit);
-        option.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
-        const QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit)
+        const QStyle* style = edit->style();
+        option.lineWidth =
+            edit->hasFrame() ? style->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
+        const QRect contents = style->subElementRect(QStyle::SE_LineEditContents, &option, edit)
                                    .marginsRemoved(edit->textMargins());
         const int available = contents.width() - 2 * kLineEditTextMargin;
         QStringList texts{edit->displayText()};
@@ -147,8 +153,10 @@ public:
             for (int value : {spin->minimum(), spin->maximum()})
                 texts << spin->prefix() + QString::number(value) + spin->suffix();
         } else if (auto* dspin = qobject_cast<const QDoubleSpinBox*>(edit->parentWidget())) {
-            for (double value : {dspin->minimum(), dspin->maximum()})
-                texts << dspin->prefix() + QString::number(value, 'f', dspin->decimals()) + dspin->suffix();
+            for (double value : {dspin->minimum(), dspin->maximum()}) {
+                const QString number = QString::number(value, 'f', dspin->decimals());
+                texts << dspin->prefix() + number + dspin->suffix();
+            }
         }
         for (const QString& text : texts)
             Text(edit, text, available);
@@ -169,13 +177,17 @@ public:
     // A widget that shows text is not cut by any widget it sits in.
     void InSight(const QWidget* w, const QWidget* root)
     {
-        for (const QWidget* outer = w->parentWidget(); outer != nullptr; outer = outer->parentWidget()) {
+        for (const QWidget* outer = w->parentWidget(); outer != nullptr;
+             outer = outer->parentWidget()) {
             const QRect inside(w->mapTo(outer, QPoint(0, 0)), w->size());
             if (!outer->rect().contains(inside)) {
-                cut << QString("%1 at %2,%3 %4x%5 outside %6 %7x%8")
-                           .arg(w->metaObject()->className())
-                           .arg(inside.x()).arg(inside.y()).arg(inside.width()).arg(inside.height())
-                           .arg(outer->metaObject()->className()).arg(outer->width()).arg(outer->height());
+                cut << QString("%1 at %2,%3 outside %4 %5x%6")
+                           .arg(Show(w, w->property("text").toString()))
+                           .arg(inside.x())
+                           .arg(inside.y())
+                           .arg(outer->metaObject()->className())
+                           .arg(outer->width())
+                           .arg(outer->height());
                 return;
             }
             if (outer == root)
@@ -223,61 +235,38 @@ public:
     QStringList cut;
 };
 
-// Shows the dialog and walks it once laid out; `states` change it between walks.
-using Step = std::function<void(QDialog&)>;
-
-QStringList WalkShown(QWidget& root, const std::vector<Step>& states = {})
+// What does not fit in `root`, laid out, less the known cases.
+QStringList Cut(const QWidget& root)
 {
-    FitCheck check;
-    root.show();
-    if (!QTest::qWaitForWindowExposed(&root))
-        return {"not shown"};
     QCoreApplication::processEvents();
+    FitCheck check;
     check.Walk(&root);
-    for (const Step& state : states) {
-        state(static_cast<QDialog&>(root));
-        QCoreApplication::processEvents();
-        check.Walk(&root);
-    }
     return check.Unexpected();
 }
 
-// Presses the dialog's button that reads `text` now.
+// A change of a dialog's state between two walks.
+using Step = std::function<void(QDialog&)>;
+
+// Clicks the dialog's button that reads `text` now.
 Step Press(const QString& text)
 {
     return [text](QDialog& dialog) {
-        for (QPushButton* button : dialog.findChildren<QPushButton*>())
-            if (button->text() == text && button->isVisible()) {
-                button->click();
-                return;
-            }
-        QFAIL(qPrintable("no button " + text));
+        QAbstractButton* button = ButtonNamed(&dialog, text);
+        QVERIFY2(button != nullptr, qPrintable(text));
+        button->click();
     };
 }
 
 QString Word(int language, EWord word)
 {
-    return QString::fromStdString(language == kEnglish ? app_dict.at(word).second : app_dict.at(word).first);
-}
-
-using Opener = std::function<std::unique_ptr<QDialog>(Scene&)>;
-
-template <typename Dialog>
-Opener Open()
-{
-    return [](Scene& scene) { return std::make_unique<Dialog>(nullptr, scene.manager.get(), scene.Device()); };
-}
-
-template <typename Dialog>
-Opener OpenWithoutDevice()
-{
-    return [](Scene& scene) { return std::make_unique<Dialog>(nullptr, scene.manager.get()); };
+    const auto& texts = app_dict.at(word);
+    return QString::fromStdString(language == kEnglish ? texts.second : texts.first);
 }
 
 // The load result with every description the dictionary has.
-std::unique_ptr<QDialog> OpenLoadResult(Scene& scene)
+std::unique_ptr<BaseDialog> OpenLoadResult(ManagerObj& manager)
 {
-    auto dialog = std::make_unique<LoadResDlg>(nullptr, scene.manager.get());
+    auto dialog = std::make_unique<LoadResDlg>(nullptr, &manager);
     std::vector<std::string> keys;
     for (const auto& entry : cmd_info)
         keys.push_back(entry.first);
@@ -287,7 +276,6 @@ std::unique_ptr<QDialog> OpenLoadResult(Scene& scene)
 
 }  // namespace
 
-Q_DECLARE_METATYPE(Opener)
 Q_DECLARE_METATYPE(std::vector<Step>)
 
 class WindowTextsTest : public QObject {
@@ -323,10 +311,8 @@ void WindowTextsTest::window()
     ports->addItems({"/dev/ttyUSB10", "/dev/ttyACM0", "/dev/ttyAMA0", "/dev/ttyS31"});
     scene.window->handleStatusMsg(Word(language, EW_SEARCH_DEVICES));
     scene.window->handleProgress(10);
-    QCoreApplication::processEvents();
-    FitCheck check;
-    check.Walk(scene.window.get());
-    QVERIFY2(check.Unexpected().isEmpty(), qPrintable(check.Unexpected().join('\n')));
+    const QStringList cut = Cut(*scene.window);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join('\n')));
 }
 
 void WindowTextsTest::settingsPanel_data()
@@ -367,10 +353,8 @@ void WindowTextsTest::settingsPanel()
     auto* panel = scene.window->findChild<MainPanel*>();
     QVERIFY(panel != nullptr);
     QTRY_VERIFY(panel->isVisible());
-    QCoreApplication::processEvents();
-    FitCheck check;
-    check.Walk(panel);
-    QVERIFY2(check.Unexpected().isEmpty(), qPrintable(check.Unexpected().join('\n')));
+    const QStringList cut = Cut(*panel);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join('\n')));
 }
 
 void WindowTextsTest::dialogs_data()
@@ -378,7 +362,7 @@ void WindowTextsTest::dialogs_data()
     QTest::addColumn<int>("language");
     QTest::addColumn<int>("model");
     QTest::addColumn<int>("range");
-    QTest::addColumn<Opener>("open");
+    QTest::addColumn<DialogOpener>("open");
     QTest::addColumn<std::vector<Step>>("states");
 
     for (int language : {kEnglish, kRussian}) {
@@ -386,23 +370,24 @@ void WindowTextsTest::dialogs_data()
         auto row = [&](const char* name, DevType model, Ranges range) -> QTestData& {
             return QTest::addRow("%s, %s", lang, name) << language << int(model) << int(range);
         };
-        row("scan parameters", DT_F5321_21, RNG_0_10V) << OpenWithoutDevice<ScaningDlg>() << std::vector<Step>{};
-        row("add device", DT_F5321_21, RNG_0_10V) << OpenWithoutDevice<DevAddDlg>() << std::vector<Step>{};
-        row("load result", DT_F5321_21, RNG_0_10V) << Opener(OpenLoadResult) << std::vector<Step>{};
+        auto press = [language](std::initializer_list<EWord> words) {
+            std::vector<Step> steps;
+            for (EWord word : words)
+                steps.push_back(Press(Word(language, word)));
+            return steps;
+        };
+        row("scan parameters", DT_F5321_21, RNG_0_10V) << OpenOnManager<ScaningDlg>() << press({});
+        row("add device", DT_F5321_21, RNG_0_10V) << OpenOnManager<DevAddDlg>() << press({});
+        row("load result", DT_F5321_21, RNG_0_10V) << DialogOpener(OpenLoadResult) << press({});
         row("measurement", DT_F5345_3M, RNG_TC_K)
-            << Open<MeasureDialog>()
-            << std::vector<Step>{Press(Word(language, EW_MANUAL)), Press(Word(language, EW_MEASURE_RUN)),
-                                 Press(Word(language, EW_STOP))};
+            << OpenOnDevice<MeasureDialog>() << press({EW_MANUAL, EW_MEASURE_RUN, EW_STOP});
         row("calibration, fixed input", DT_F5321_22, RNG_0_75MV)
-            << Open<CalibrationDlg>()
-            << std::vector<Step>{Press(Word(language, EW_READ_VALUE)), Press(Word(language, EW_READ_CRC)),
-                                 Press(Word(language, EW_START))};
+            << OpenOnDevice<CalibrationDlg>() << press({EW_READ_VALUE, EW_READ_CRC, EW_START});
         row("calibration, thermocouple", DT_F5345_1M, RNG_TC_K)
-            << Open<CalibrationDlg>()
-            << std::vector<Step>{Press(Word(language, EW_START)),
-                                 Press(Word(language, EW_CALIB_START_OF_RANGE))};
+            << OpenOnDevice<CalibrationDlg>() << press({EW_START, EW_CALIB_START_OF_RANGE});
         row("set value", DT_DI5321_2, RNG_0_10V)
-            << Open<DiMeasureDlg>() << std::vector<Step>{Press("%"), Press(Word(language, EW_READ_CRC) + ":  ----")};
+            << OpenOnDevice<DiMeasureDlg>()
+            << std::vector<Step>{Press("%"), Press(Word(language, EW_READ_CRC) + ":  ----")};
     }
 }
 
@@ -411,14 +396,20 @@ void WindowTextsTest::dialogs()
     QFETCH(int, language);
     QFETCH(int, model);
     QFETCH(int, range);
-    QFETCH(Opener, open);
+    QFETCH(DialogOpener, open);
     QFETCH(std::vector<Step>, states);
     Scene scene(language, DevType(model), range);
     QVERIFY(scene.Ready());
     QVERIFY(scene.ReadAndSelect(0));
-    std::unique_ptr<QDialog> dialog = open(scene);
-    const QStringList unexpected = WalkShown(*dialog, states);
-    QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join('\n')));
+    std::unique_ptr<BaseDialog> dialog = open(*scene.manager);
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    QStringList cut = Cut(*dialog);
+    for (const Step& state : states) {
+        state(*dialog);
+        cut << Cut(*dialog);
+    }
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join('\n')));
 }
 
 QTEST_MAIN(WindowTextsTest)

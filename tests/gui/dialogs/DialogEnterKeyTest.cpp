@@ -12,7 +12,6 @@
 #include <QSlider>
 #include <QtTest>
 
-#include <functional>
 #include <memory>
 
 #include "gui/dialogs/CalibrationDlg.h"
@@ -21,36 +20,9 @@
 #include "gui/dialogs/MeasureDialog.h"
 #include "gui/dialogs/ScaningDlg.h"
 #include "support/widgets/DeviceLine.h"
+#include "support/widgets/DialogOpener.h"
 
 namespace {
-
-using Opener = std::function<std::unique_ptr<BaseDialog>(DeviceLine&)>;
-
-template <typename Dialog>
-Opener Open()
-{
-    return [](DeviceLine& line) {
-        return std::make_unique<Dialog>(nullptr, line.manager.get(), line.manager->GetCurDevPtr());
-    };
-}
-
-template <typename Dialog>
-Opener OpenWithoutDevice()
-{
-    return [](DeviceLine& line) { return std::make_unique<Dialog>(nullptr, line.manager.get()); };
-}
-
-// Opens the dialog, then presses the button with the text `text` once.
-Opener ThenPress(Opener open, const QString& text)
-{
-    return [open, text](DeviceLine& line) {
-        std::unique_ptr<BaseDialog> dialog = open(line);
-        for (QPushButton* button : dialog->findChildren<QPushButton*>())
-            if (button->text() == text)
-                button->click();
-        return dialog;
-    };
-}
 
 // What the user sees of the dialog, widget by widget.
 QStringList Looks(const QDialog& dialog)
@@ -99,8 +71,6 @@ QString Name(const QWidget* field)
 
 }  // namespace
 
-Q_DECLARE_METATYPE(Opener)
-
 class DialogEnterKeyTest : public QObject {
     Q_OBJECT
 
@@ -113,35 +83,35 @@ void DialogEnterKeyTest::enterPressesNoButton_data()
 {
     QTest::addColumn<int>("model");
     QTest::addColumn<int>("range");
-    QTest::addColumn<Opener>("open");
+    QTest::addColumn<DialogOpener>("open");
     QTest::addColumn<int>("fields");  // at least this many
 
-    QTest::newRow("scan parameters") << int(DT_F5321_21) << 0 << OpenWithoutDevice<ScaningDlg>() << 7;
-    QTest::newRow("add device") << int(DT_F5321_21) << 0 << OpenWithoutDevice<DevAddDlg>() << 2;
-    QTest::newRow("measurement, manual") << int(DT_F5345_3M) << int(RNG_TC_K) << Open<MeasureDialog>() << 2;
+    QTest::newRow("scan parameters") << int(DT_F5321_21) << 0 << OpenOnManager<ScaningDlg>() << 7;
+    QTest::newRow("add device") << int(DT_F5321_21) << 0 << OpenOnManager<DevAddDlg>() << 2;
+    QTest::newRow("measurement, manual") << int(DT_F5345_3M) << int(RNG_TC_K) << OpenOnDevice<MeasureDialog>() << 2;
     QTest::newRow("measurement, automatic")
-        << int(DT_F5345_3M) << int(RNG_TC_K) << ThenPress(Open<MeasureDialog>(), "Manual") << 3;
+        << int(DT_F5345_3M) << int(RNG_TC_K) << ThenPress(OpenOnDevice<MeasureDialog>(), "Manual") << 3;
     QTest::newRow("calibration, thermocouple")
-        << int(DT_F5345_1M) << int(RNG_TC_K) << Open<CalibrationDlg>() << 9;
+        << int(DT_F5345_1M) << int(RNG_TC_K) << OpenOnDevice<CalibrationDlg>() << 9;
     QTest::newRow("calibration, waiting for the start point")
-        << int(DT_F5345_1M) << int(RNG_TC_K) << ThenPress(Open<CalibrationDlg>(), "Start") << 4;
-    QTest::newRow("set value, percent") << int(DT_DI5321_2) << 0 << Open<DiMeasureDlg>() << 4;
+        << int(DT_F5345_1M) << int(RNG_TC_K) << ThenPress(OpenOnDevice<CalibrationDlg>(), "Start") << 4;
+    QTest::newRow("set value, percent") << int(DT_DI5321_2) << 0 << OpenOnDevice<DiMeasureDlg>() << 4;
     QTest::newRow("set value, units")
-        << int(DT_DI5321_2) << 0 << ThenPress(Open<DiMeasureDlg>(), "%") << 4;
+        << int(DT_DI5321_2) << 0 << ThenPress(OpenOnDevice<DiMeasureDlg>(), "%") << 4;
 }
 
 void DialogEnterKeyTest::enterPressesNoButton()
 {
     QFETCH(int, model);
     QFETCH(int, range);
-    QFETCH(Opener, open);
+    QFETCH(DialogOpener, open);
     QFETCH(int, fields);
 
     DeviceLine line{DevType(model)};
     if (range != 0)
         line.emulator.SetSetting(line.id, "Id", range);
     QVERIFY(line.Read());
-    std::unique_ptr<BaseDialog> dialog = open(line);
+    std::unique_ptr<BaseDialog> dialog = open(*line.manager);
     dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
     QApplication::setActiveWindow(dialog.get());
