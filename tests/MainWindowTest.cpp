@@ -222,12 +222,12 @@ void MainWindowTest::everyPartShowsTheWindowFont()
     // The device table, sized by its columns, stays inside its fixed panel.
     QTableWidget* table = window->Table();
     QTRY_VERIFY(table->minimumWidth() == table->maximumWidth());
-    const QRect inside = window->side_panel->contentsRect();
+    const QRect inside =
+        window->side_panel->contentsRect() - window->side_panel->layout()->contentsMargins();
     QString widths;
     for (int col = 0; col < 4; ++col)
         widths += QString::number(table->columnWidth(col)) + " ";
-    QVERIFY2(table->geometry().right() <= inside.right() - window->side_panel->layout()->contentsMargins().right(),
-             qPrintable(widths));
+    QVERIFY2(inside.contains(table->geometry()), qPrintable(widths));
 }
 
 void MainWindowTest::statusArea()
@@ -294,7 +294,8 @@ void MainWindowTest::abortButtonStopsScan()
     QVERIFY(window->abort_btn->isHidden());
     QVERIFY(window->progress_bar->isHidden());
     QVERIFY(!window->scan_running);
-    QVERIFY2(line.emulator.Frames().size() <= asked + 1, qPrintable(QString::number(line.emulator.Frames().size())));
+    const std::size_t sent = line.emulator.Frames().size();
+    QVERIFY2(sent <= asked + 1, qPrintable(QString("%1 frames after %2").arg(sent).arg(asked)));
     QCOMPARE(line.manager->GetSMState(), SM_IDLE);
 }
 

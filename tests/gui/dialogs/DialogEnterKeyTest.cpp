@@ -29,7 +29,8 @@ QStringList Looks(const QDialog& dialog)
 {
     QStringList looks{QString("shown %1 result %2").arg(dialog.isVisible()).arg(dialog.result())};
     for (const QWidget* w : dialog.findChildren<QWidget*>()) {
-        QString look = QString(w->metaObject()->className()) + (w->isVisible() ? " shown" : " hidden") +
+        QString look = QString(w->metaObject()->className()) +
+                       (w->isVisible() ? " shown" : " hidden") +
                        (w->isEnabled() ? " enabled" : " disabled");
         if (auto* b = qobject_cast<const QAbstractButton*>(w))
             look += " " + b->text() + (b->isChecked() ? " checked" : "");
@@ -54,9 +55,11 @@ QList<QWidget*> Fields(const QDialog& dialog)
     QList<QWidget*> fields;
     for (QWidget* w : dialog.findChildren<QWidget*>()) {
         const bool spin_editor = qobject_cast<QAbstractSpinBox*>(w->parentWidget()) != nullptr;
-        if (w->isVisible() && w->isEnabled() && w->focusPolicy() != Qt::NoFocus && !spin_editor &&
-            (qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
-             qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractButton*>(w) || qobject_cast<QSlider*>(w)))
+        const bool input = qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
+                           qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractButton*>(w) ||
+                           qobject_cast<QSlider*>(w);
+        if (input && !spin_editor && w->isVisible() && w->isEnabled() &&
+            w->focusPolicy() != Qt::NoFocus)
             fields << w;
     }
     return fields;
@@ -86,15 +89,18 @@ void DialogEnterKeyTest::enterPressesNoButton_data()
     QTest::addColumn<DialogOpener>("open");
     QTest::addColumn<int>("fields");  // at least this many
 
+    const int pid = DT_F5345_3M;
+    const int universal = DT_F5345_1M;
+    const int tc = RNG_TC_K;
     QTest::newRow("scan parameters") << int(DT_F5321_21) << 0 << OpenOnManager<ScaningDlg>() << 7;
     QTest::newRow("add device") << int(DT_F5321_21) << 0 << OpenOnManager<DevAddDlg>() << 2;
-    QTest::newRow("measurement, manual") << int(DT_F5345_3M) << int(RNG_TC_K) << OpenOnDevice<MeasureDialog>() << 2;
+    QTest::newRow("measurement, manual") << pid << tc << OpenOnDevice<MeasureDialog>() << 2;
     QTest::newRow("measurement, automatic")
-        << int(DT_F5345_3M) << int(RNG_TC_K) << ThenPress(OpenOnDevice<MeasureDialog>(), "Manual") << 3;
+        << pid << tc << ThenPress(OpenOnDevice<MeasureDialog>(), "Manual") << 3;
     QTest::newRow("calibration, thermocouple")
-        << int(DT_F5345_1M) << int(RNG_TC_K) << OpenOnDevice<CalibrationDlg>() << 9;
+        << universal << tc << OpenOnDevice<CalibrationDlg>() << 9;
     QTest::newRow("calibration, waiting for the start point")
-        << int(DT_F5345_1M) << int(RNG_TC_K) << ThenPress(OpenOnDevice<CalibrationDlg>(), "Start") << 4;
+        << universal << tc << ThenPress(OpenOnDevice<CalibrationDlg>(), "Start") << 4;
     QTest::newRow("set value, percent") << int(DT_DI5321_2) << 0 << OpenOnDevice<DiMeasureDlg>() << 4;
     QTest::newRow("set value, units")
         << int(DT_DI5321_2) << 0 << ThenPress(OpenOnDevice<DiMeasureDlg>(), "%") << 4;
@@ -120,7 +126,7 @@ void DialogEnterKeyTest::enterPressesNoButton()
     QVERIFY2(targets.size() >= fields, qPrintable(QString::number(targets.size())));
     for (QWidget* field : targets) {
         // What finishing an entry does (the cold-junction field re-formats) is not Enter's doing.
-        if (qobject_cast<QLineEdit*>(field) != nullptr || qobject_cast<QAbstractSpinBox*>(field) != nullptr)
+        if (qobject_cast<QLineEdit*>(field) || qobject_cast<QAbstractSpinBox*>(field))
             QMetaObject::invokeMethod(field, "editingFinished");
         field->setFocus();
         QCoreApplication::processEvents();
@@ -129,7 +135,8 @@ void DialogEnterKeyTest::enterPressesNoButton()
         for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter})
             QTest::keyClick(field, key);
         QCoreApplication::processEvents();
-        QVERIFY2(line.Mnemonics().isEmpty(), qPrintable(Name(field) + ": " + line.Mnemonics().join(' ')));
+        const QStringList sent = line.Mnemonics();
+        QVERIFY2(sent.isEmpty(), qPrintable(Name(field) + ": " + sent.join(' ')));
         QCOMPARE(Looks(*dialog), before);
     }
     for (QPushButton* button : dialog->findChildren<QPushButton*>())

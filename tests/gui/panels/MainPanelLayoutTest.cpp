@@ -566,8 +566,10 @@ void MainPanelLayoutTest::wordsOfLabelsAndTips()
     Bench bench{DevType(model), language};
     auto panel = bench.Build();
     for (const Worded& w : Words(*panel, model > DT_SPARE_65)) {
-        const QString where = QString("%1 %2").arg(w.widget->metaObject()->className()).arg(int(w.word));
-        QVERIFY2(Shown(w.widget, w.tip) == bench.Word(w.word), qPrintable(where + ": " + Shown(w.widget, w.tip)));
+        const QString shown = Shown(w.widget, w.tip);
+        const QString where =
+            QString("%1 word %2: %3").arg(w.widget->metaObject()->className()).arg(w.word).arg(shown);
+        QVERIFY2(shown == bench.Word(w.word), qPrintable(where));
     }
 }
 

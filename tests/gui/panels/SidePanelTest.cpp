@@ -532,9 +532,10 @@ void SidePanelTest::secondPortSelected()
     panel->port_cmb->setCurrentIndex(1);
     auto ports = [&] {
         QStringList listed;
-        for (const ConnectionItem& item : *line.manager->GetDevListPtr())
-            listed << QString("%1:%2").arg(item.port == first ? "first" : item.port == second ? "second" : "?")
-                          .arg(item.address);
+        for (const ConnectionItem& item : *line.manager->GetDevListPtr()) {
+            const char* port = item.port == first ? "first" : item.port == second ? "second" : "?";
+            listed << QString("%1:%2").arg(port).arg(item.address);
+        }
         return listed;
     };
 
