@@ -2,11 +2,13 @@
 // search box, the layout, the status-area rules, reading a listed device into
 // a settings panel and the settings panel's requests.
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSizeGrip>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTableWidget>
@@ -16,8 +18,11 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "MainWindow.h"
+#include "gui/controls/Switch.h"
 #include "gui/dialogs/ScaningDlg.h"
 #include "gui/panels/MainPanel.h"
 #include "gui/panels/SidePanel.h"
@@ -110,7 +115,9 @@ private slots:
     void portSearch_data();
     void portSearch();
     void buildsWindow();
+    void everyPartShowsTheWindowFont();
     void statusArea();
+    void abortButtonStopsScan();
     void readFromDeviceList();
     void failedRead();
     void settingsPanelRequests_data();
@@ -173,6 +180,8 @@ void MainWindowTest::buildsWindow()
     QCOMPARE(window->geometry(), QRect(100, 100, 1050, 700));
     QCOMPARE(window->minimumSize(), QSize(1050, 700));
     QCOMPARE(window->maximumSize(), QSize(1050, 700));
+    for (QSizeGrip* grip : window->findChildren<QSizeGrip*>())
+        QVERIFY(!grip->isVisible());  // nothing to resize: no grip
     const QStringList families =
         QFontDatabase::applicationFontFamilies(QFontDatabase::addApplicationFont("://resource/Ubuntu-B.ttf"));
     QVERIFY(!families.isEmpty());
@@ -201,6 +210,37 @@ void MainWindowTest::buildsWindow()
     QVERIFY(window->abort_btn->isHidden());
     QCOMPARE(window->abort_btn->parentWidget(), window->statusBar());
     QCOMPARE(window->progress_bar->parentWidget(), window->statusBar());
+}
+
+// Once the window has registered the bundled face, every widget that asks for
+// "Ubuntu" gets it, not a fallback of the system.
+void MainWindowTest::everyPartShowsTheWindowFont()
+{
+    Line line;
+    QVERIFY(line.List(DT_F5321_21, 1) >= 0);
+    auto window = ShownWindow(line);
+    QVERIFY(window);
+    QCOMPARE(window->app_font.family(), QString("Ubuntu"));
+    window->handleSideBtn(0);
+    QVERIFY(window->main_panel != nullptr);
+    ScaningDlg dialog(nullptr, line.manager.get());
+    Switch toggle(nullptr);
+    const std::vector<std::pair<const char*, const QWidget*>> parts = {
+        {"window", window.get()}, {"device list", window->side_panel},
+        {"settings panel", window->main_panel}, {"dialog", &dialog}, {"switch", &toggle}};
+    for (const auto& part : parts)
+        QVERIFY2(QFontInfo(part.second->font()).family() == "Ubuntu", part.first);
+    QVERIFY(QFontInfo(window->font()).bold());
+
+    // The device table, sized by its columns, stays inside its fixed panel.
+    QTableWidget* table = window->Table();
+    QTRY_VERIFY(table->minimumWidth() == table->maximumWidth());
+    const QRect inside =
+        window->side_panel->contentsRect() - window->side_panel->layout()->contentsMargins();
+    QString widths;
+    for (int col = 0; col < 4; ++col)
+        widths += QString::number(table->columnWidth(col)) + " ";
+    QVERIFY2(inside.contains(table->geometry()), qPrintable(widths));
 }
 
 void MainWindowTest::statusArea()
@@ -241,6 +281,35 @@ void MainWindowTest::statusArea()
         if (step.kind == Progress && step.value <= 100)
             QCOMPARE(window->progress_bar->value(), int(step.value));
     }
+}
+
+// The user starts a scan of 255 addresses at four speeds on a silent line and
+// clicks Abort as soon as it shows: the scan ends at its next step.
+void MainWindowTest::abortButtonStopsScan()
+{
+    Line line;
+    auto window = ShownWindow(line);
+    QVERIFY(window);
+    ModalDriver driver{{[](QWidget* modal) {
+        if (auto* dlg = dynamic_cast<ScaningDlg*>(modal)) {
+            dlg->findChildren<QSpinBox*>().at(1)->setValue(255);
+            ButtonNamed(dlg, "Run")->click();
+        }
+    }}};
+    ButtonNamed(window->side_panel, "Scan")->click();
+    QCOMPARE(window->Message(), QString("Search devices"));
+    QTRY_VERIFY(window->abort_btn->isVisible());
+    const std::size_t asked = line.emulator.Frames().size();
+    QVERIFY(asked >= 1);
+
+    QTest::mouseClick(window->abort_btn, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(window->Message().isEmpty(), 10000);
+    QVERIFY(window->abort_btn->isHidden());
+    QVERIFY(window->progress_bar->isHidden());
+    QVERIFY(!window->scan_running);
+    const std::size_t sent = line.emulator.Frames().size();
+    QVERIFY2(sent <= asked + 1, qPrintable(QString("%1 frames after %2").arg(sent).arg(asked)));
+    QCOMPARE(line.manager->GetSMState(), SM_IDLE);
 }
 
 void MainWindowTest::readFromDeviceList()
