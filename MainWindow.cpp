@@ -75,6 +75,7 @@ void MainWindow::Init()
     CreateSidePanel();
     side_panel->SetPanelFont(app_font);
 
+    statusBar()->setSizeGripEnabled(false);  // the window has a fixed size
     progress_bar = new QProgressBar(statusBar());
     progress_bar->setRange(0, 100);
     progress_bar->setFixedHeight(statusBar()->height() - 5);

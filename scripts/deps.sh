@@ -1,6 +1,9 @@
 # Installs the packages the build needs when one of them is missing.
-# Sourced by run.sh and test.sh.
-configurator_packages=(cmake g++ ninja-build qtbase5-dev libgtest-dev fonts-dejavu-core)
+# Sourced by run.sh and test.sh.  The window font is compiled into the
+# programs and no test needs a system font; the message boxes shown before the
+# window exists take a system font, which Qt's own dependencies install
+# (fontconfig pulls one in).
+configurator_packages=(cmake g++ ninja-build qtbase5-dev libgtest-dev)
 
 ensure_deps() {
     local missing=()

@@ -2,10 +2,14 @@
 // search box, the layout, the status-area rules, reading a listed device into
 // a settings panel and the settings panel's requests.
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSizeGrip>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTimer>
@@ -14,8 +18,12 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "MainWindow.h"
+#include "gui/controls/Switch.h"
+#include "gui/dialogs/ScaningDlg.h"
 #include "gui/panels/MainPanel.h"
 #include "gui/panels/SidePanel.h"
 #include "support/TestLine.h"
@@ -88,6 +96,16 @@ Emitter EmitFromPanel(MainPanel* panel, Signals id)
     return after;
 }
 
+// The settings panel's editor that carries the tooltip `tip`.
+template <typename Editor>
+Editor* EditorWithTip(QWidget* panel, const QString& tip)
+{
+    for (Editor* editor : panel->findChildren<Editor*>())
+        if (editor->toolTip() == tip)
+            return editor;
+    return nullptr;
+}
+
 }  // namespace
 
 class MainWindowTest : public QObject {
@@ -97,13 +115,17 @@ private slots:
     void portSearch_data();
     void portSearch();
     void buildsWindow();
+    void everyPartShowsTheWindowFont();
     void statusArea();
+    void abortButtonStopsScan();
     void readFromDeviceList();
     void failedRead();
     void settingsPanelRequests_data();
     void settingsPanelRequests();
     void failedRereadStillShowsPanel();
     void writeFinishedRefillsTable();
+    void scanGoesOnWhileAJobFails_data();
+    void scanGoesOnWhileAJobFails();
 };
 
 void MainWindowTest::portSearch_data()
@@ -158,6 +180,8 @@ void MainWindowTest::buildsWindow()
     QCOMPARE(window->geometry(), QRect(100, 100, 1050, 700));
     QCOMPARE(window->minimumSize(), QSize(1050, 700));
     QCOMPARE(window->maximumSize(), QSize(1050, 700));
+    for (QSizeGrip* grip : window->findChildren<QSizeGrip*>())
+        QVERIFY(!grip->isVisible());  // nothing to resize: no grip
     const QStringList families =
         QFontDatabase::applicationFontFamilies(QFontDatabase::addApplicationFont("://resource/Ubuntu-B.ttf"));
     QVERIFY(!families.isEmpty());
@@ -186,6 +210,37 @@ void MainWindowTest::buildsWindow()
     QVERIFY(window->abort_btn->isHidden());
     QCOMPARE(window->abort_btn->parentWidget(), window->statusBar());
     QCOMPARE(window->progress_bar->parentWidget(), window->statusBar());
+}
+
+// Once the window has registered the bundled face, every widget that asks for
+// "Ubuntu" gets it, not a fallback of the system.
+void MainWindowTest::everyPartShowsTheWindowFont()
+{
+    Line line;
+    QVERIFY(line.List(DT_F5321_21, 1) >= 0);
+    auto window = ShownWindow(line);
+    QVERIFY(window);
+    QCOMPARE(window->app_font.family(), QString("Ubuntu"));
+    window->handleSideBtn(0);
+    QVERIFY(window->main_panel != nullptr);
+    ScaningDlg dialog(nullptr, line.manager.get());
+    Switch toggle(nullptr);
+    const std::vector<std::pair<const char*, const QWidget*>> parts = {
+        {"window", window.get()}, {"device list", window->side_panel},
+        {"settings panel", window->main_panel}, {"dialog", &dialog}, {"switch", &toggle}};
+    for (const auto& part : parts)
+        QVERIFY2(QFontInfo(part.second->font()).family() == "Ubuntu", part.first);
+    QVERIFY(QFontInfo(window->font()).bold());
+
+    // The device table, sized by its columns, stays inside its fixed panel.
+    QTableWidget* table = window->Table();
+    QTRY_VERIFY(table->minimumWidth() == table->maximumWidth());
+    const QRect inside =
+        window->side_panel->contentsRect() - window->side_panel->layout()->contentsMargins();
+    QString widths;
+    for (int col = 0; col < 4; ++col)
+        widths += QString::number(table->columnWidth(col)) + " ";
+    QVERIFY2(inside.contains(table->geometry()), qPrintable(widths));
 }
 
 void MainWindowTest::statusArea()
@@ -226,6 +281,35 @@ void MainWindowTest::statusArea()
         if (step.kind == Progress && step.value <= 100)
             QCOMPARE(window->progress_bar->value(), int(step.value));
     }
+}
+
+// The user starts a scan of 255 addresses at four speeds on a silent line and
+// clicks Abort as soon as it shows: the scan ends at its next step.
+void MainWindowTest::abortButtonStopsScan()
+{
+    Line line;
+    auto window = ShownWindow(line);
+    QVERIFY(window);
+    ModalDriver driver{{[](QWidget* modal) {
+        if (auto* dlg = dynamic_cast<ScaningDlg*>(modal)) {
+            dlg->findChildren<QSpinBox*>().at(1)->setValue(255);
+            ButtonNamed(dlg, "Run")->click();
+        }
+    }}};
+    ButtonNamed(window->side_panel, "Scan")->click();
+    QCOMPARE(window->Message(), QString("Search devices"));
+    QTRY_VERIFY(window->abort_btn->isVisible());
+    const std::size_t asked = line.emulator.Frames().size();
+    QVERIFY(asked >= 1);
+
+    QTest::mouseClick(window->abort_btn, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(window->Message().isEmpty(), 10000);
+    QVERIFY(window->abort_btn->isHidden());
+    QVERIFY(window->progress_bar->isHidden());
+    QVERIFY(!window->scan_running);
+    const std::size_t sent = line.emulator.Frames().size();
+    QVERIFY2(sent <= asked + 1, qPrintable(QString("%1 frames after %2").arg(sent).arg(asked)));
+    QCOMPARE(line.manager->GetSMState(), SM_IDLE);
 }
 
 void MainWindowTest::readFromDeviceList()
@@ -335,6 +419,8 @@ void MainWindowTest::settingsPanelRequests()
     QCOMPARE(line.manager->GetCurrentDeviceId(), 1);
 }
 
+// The device is gone halfway through the re-read: the new panel shows the
+// edits and their marks as they were, not what the read got before it failed.
 void MainWindowTest::failedRereadStillShowsPanel()
 {
     Line line;
@@ -343,7 +429,16 @@ void MainWindowTest::failedRereadStillShowsPanel()
     auto window = ShownWindow(line);
     QVERIFY(window);
     window->handleSideBtn(0);
-    line.emulator.SetFault(dev, EmuFault::Silent);
+    auto* avg = EditorWithTip<QSpinBox>(window->main_panel, "Set count for avg [1 .. 199]");
+    QVERIFY(avg != nullptr);
+    avg->setValue(42);
+    const QString scale_start =
+        EditorWithTip<QLineEdit>(window->main_panel, "Minimum scale")->text();
+    QVERIFY(!ButtonNamed(window->main_panel, "Write")->icon().isNull());
+    line.emulator.SetSetting(dev, "Sb", -1234);
+    const unsigned answers = line.emulator.AnswerCount(dev);
+    line.emulator.SetFault(dev, EmuFaultConfig(EmuFault::Silent, answers + 4));
+
     ModalDriver boxes{{}, AnswerBox("")};
     QPointer<MainPanel> old(window->main_panel);
     QCOMPARE(EmitFromPanel(old, SIGNALS_REREAD_SETTINGS), Emitter::Hidden);
@@ -351,6 +446,12 @@ void MainWindowTest::failedRereadStillShowsPanel()
     QVERIFY(window->main_panel != nullptr);
     QVERIFY(window->ColumnShows(window->main_panel));
     QTRY_VERIFY(old.isNull());
+    QWidget* shown = window->main_panel;
+    QCOMPARE(EditorWithTip<QSpinBox>(shown, "Set count for avg [1 .. 199]")->value(), 42);
+    QCOMPARE(EditorWithTip<QLineEdit>(shown, "Minimum scale")->text(), scale_start);
+    QVERIFY(!ButtonNamed(window->main_panel, "Write")->icon().isNull());
+    QVERIFY(line.manager->GetCmdState("Si", CMD_STATE_CHANGED));
+    QCOMPARE(line.manager->GetCurrentDeviceId(), 0);
 }
 
 void MainWindowTest::writeFinishedRefillsTable()
@@ -368,6 +469,104 @@ void MainWindowTest::writeFinishedRefillsTable()
     QCOMPARE(window->main_panel, panel.data());
     QVERIFY(window->ColumnShows(panel));
     QCOMPARE(window->Table()->item(1, 2)->text(), QString("2"));
+}
+
+void MainWindowTest::scanGoesOnWhileAJobFails_data()
+{
+    QTest::addColumn<bool>("write");
+    QTest::newRow("read from the device list") << false;
+    QTest::newRow("write of the settings panel") << true;
+}
+
+// A read or write started between two scan ticks fails, and its warning box
+// stays open for several ticks of the scan timer.  The ticks leave the other
+// job's step machine alone; once the box is closed the scan starts over,
+// covers its whole range and lists what it found at the speeds it found it.
+void MainWindowTest::scanGoesOnWhileAJobFails()
+{
+    QFETCH(bool, write);
+    Line line;
+    // The device of the failing job answers on the same line under the pty's
+    // own name, a port the scan of "ttyUSB0" leaves alone.
+    const int held = line.emulator.AddDevice(DT_F5321_21, 1, BR_9600);
+    QVERIFY(line.manager->AddDeviceToList(
+        ConnectionItem{line.emulator.SlavePath(), DT_SPARE_04, 1, BR_9600, false}));
+    line.emulator.AddDevice(DT_F5321_22, 2, BR_4800);
+    line.emulator.AddDevice(DT_F5345_3M, 3, BR_38400);
+    auto window = ShownWindow(line);
+    QVERIFY(window);
+    if (write)
+        window->handleSideBtn(0);
+    line.emulator.SetFault(held, EmuFault::Silent);
+
+    auto* timer = window->side_panel->findChild<QTimer*>(QString(), Qt::FindDirectChildrenOnly);
+    QVERIFY(timer != nullptr);
+    int ticks = 0;
+    connect(timer, &QTimer::timeout, this, [&] { ++ticks; });
+    bool started = false;
+    connect(window->side_panel, &SidePanel::SendProgress, this, [&] {
+        if (started)
+            return;
+        started = true;
+        QTimer::singleShot(0, window.get(), [&] {
+            if (write)
+                ButtonNamed(window->main_panel, "Write")->click();
+            else
+                window->handleSideBtn(0);
+        });
+    });
+
+    QPointer<QMessageBox> box;
+    int ticks_at_open = 0;
+    std::size_t frames_at_open = 0;
+    std::size_t frames_while_open = 0;
+    std::size_t frames_at_close = 0;
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, this, [&] {
+        if (box.isNull() || ticks < ticks_at_open + 8)
+            return;
+        frames_at_close = line.emulator.Frames().size();
+        frames_while_open = frames_at_close - frames_at_open;
+        for (const ConnectionItem& item : *line.manager->GetDevListPtr())
+            QVERIFY(item.baud_rate >= BR_4800 && item.baud_rate <= BR_38400);
+        closer.stop();
+        box->button(QMessageBox::Ok)->click();
+    });
+    ModalDriver modals{{[](QWidget* modal) {
+                            auto* dlg = dynamic_cast<ScaningDlg*>(modal);
+                            QVERIFY(dlg != nullptr);
+                            dlg->findChildren<QSpinBox*>().at(1)->setValue(3);
+                            dlg->findChildren<QSpinBox*>().at(0)->setValue(2);
+                            ButtonNamed(dlg, "Run")->click();
+                        },
+                        [&](QWidget* modal) {
+                            box = qobject_cast<QMessageBox*>(modal);
+                            ticks_at_open = ticks;
+                            frames_at_open = line.emulator.Frames().size();
+                            closer.start(5);
+                        }}};
+    QSignalSpy status(window->side_panel, &SidePanel::SendStatus);
+    ButtonNamed(window->side_panel, "Scan")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!status.isEmpty() && status.last().at(0).toString() == "OFF", 30000);
+
+    QCOMPARE(modals.BoxTitles(), QStringList{write ? "Write settings:" : "Read settings"});
+    QCOMPARE(modals.Unexpected(), 0);
+    QVERIFY(ticks >= ticks_at_open + 8);
+    QCOMPARE(frames_while_open, std::size_t(0));
+    QStringList asked;
+    const std::vector<EmuFrame> frames = line.emulator.Frames();
+    for (std::size_t i = frames_at_close; i < frames.size(); ++i)
+        asked << QString("%1@%2").arg(frames[i].address).arg(frames[i].baud);
+    QCOMPARE(asked, (QStringList{"2@1", "3@1", "2@2", "3@2", "2@3", "3@3", "2@4", "3@4"}));
+    const std::vector<ConnectionItem>& list = *line.manager->GetDevListPtr();
+    QCOMPARE(list.size(), std::size_t(3));
+    QCOMPARE(list[1].address, 2u);
+    QCOMPARE(list[1].baud_rate, BR_4800);
+    QCOMPARE(list[2].address, 3u);
+    QCOMPARE(list[2].baud_rate, BR_38400);
+    QCOMPARE(window->Table()->item(1, 3)->text(), QString("4800"));
+    QCOMPARE(window->Table()->item(2, 3)->text(), QString("38400"));
+    QCOMPARE(line.manager->GetSMState(), SM_IDLE);
 }
 
 QTEST_MAIN(MainWindowTest)

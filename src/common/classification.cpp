@@ -135,6 +135,9 @@ SignalType GetSignalFromId(unsigned index)
 
 bool CheckRangeForDev(DevType type, Ranges range)
 {
+    if (type < 0) {
+        return false;
+    }
     if (IsItDI(type)) {
         return true;
     }
@@ -143,10 +146,8 @@ bool CheckRangeForDev(DevType type, Ranges range)
         return IsRangeInPoints(DevPoint1, range);
     case 1:
         return IsRangeInPoints(DevPoint2, range);
-    case 2:
+    default:
         return IsRangeInPoints(DevPoint3, range);
-    default:  // negative model values
-        return false;
     }
 }
 

@@ -175,7 +175,7 @@ void BuildStrFromIntAndPoint(char* buf, std::size_t size, int value, unsigned po
 int ConvertInputText(const std::string& text, unsigned char count)
 {
     const int sign = !text.empty() && text[0] == '-' ? -1 : 1;
-    const std::string digits = (KeepDigits(text) + std::string(count, '0')).substr(0, count);
+    const std::string digits = (KeepDigits(text) + "0000").substr(0, count);
     return sign * StrToInt(digits);
 }
 

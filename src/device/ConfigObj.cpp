@@ -5,48 +5,13 @@
 
 #include "../common/classification.h"
 #include "../common/file_checksum.h"
+#include "../common/whole_file.h"
 
 namespace {
 
 constexpr std::size_t kTrailerSize = 2;
 constexpr unsigned short kCrcStart = 0xFFFF;
 constexpr const char* kModelKey = "Dn";
-
-bool ReadWholeFile(const std::string& path, std::vector<unsigned char>& data)
-{
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        return false;
-    }
-    unsigned char block[4096];
-    std::size_t count = 0;
-    while ((count = std::fread(block, 1, sizeof block, file)) > 0) {
-        data.insert(data.end(), block, block + count);
-    }
-    const bool ok = std::ferror(file) == 0;
-    std::fclose(file);
-    return ok;
-}
-
-bool AppendTrailer(const std::string& path, unsigned short crc)
-{
-    std::FILE* file = std::fopen(path.c_str(), "r+b");
-    if (file == nullptr) {
-        return false;
-    }
-    const unsigned char trailer[kTrailerSize] = {static_cast<unsigned char>(crc & 0xFF),
-                                                 static_cast<unsigned char>(crc >> 8)};
-    std::size_t written = 0;
-    if (std::fseek(file, 0, SEEK_END) == 0) {
-        written = std::fwrite(trailer, 1, kTrailerSize, file);
-    }
-    const bool closed = std::fclose(file) == 0;
-    if (written < kTrailerSize || !closed) {
-        std::printf("failed to write crc to file\n");
-        return false;
-    }
-    return true;
-}
 
 // The trailer covers the text without its last byte (the final line end).
 bool HasValidTrailer(const std::vector<unsigned char>& data)
@@ -63,27 +28,45 @@ bool HasValidTrailer(const std::vector<unsigned char>& data)
 
 }  // namespace
 
+// The whole stored form is made in memory and replaces the file in one step:
+// a save that fails keeps the old file as it was.
 bool ConfigObj::SaveToFile(const std::string& path)
 {
     if (items.empty() || path.size() > kMaxPathLength) {
         return false;
     }
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file != nullptr) {
-        for (const auto& item : items) {
-            std::fwrite(item.first.data(), 1, item.first.size(), file);
-            std::fputc('|', file);
-            std::fwrite(item.second.data(), 1, item.second.size(), file);
-            std::fputc('\n', file);
-        }
-        std::fclose(file);
-    }
-    unsigned short crc = 0;
-    if (!calc_crc16_of_file(path.c_str(), 0, &crc)) {
-        std::printf("failed to calc crc of file %s\n", path.c_str());
+    const std::vector<unsigned char> stored = StoredForm();
+    if (stored.size() > kMaxFileSize) {
         return false;
     }
-    return AppendTrailer(path, crc) && crypt_file(path.c_str());
+    switch (ReplaceFile(path, stored)) {
+    case ReplaceResult::REPLACED:
+        return true;
+    case ReplaceResult::NOT_CREATED:
+        std::printf("failed to calc crc of file %s\n", path.c_str());
+        return false;
+    default:
+        std::printf("failed to write crc to file\n");
+        return false;
+    }
+}
+
+// The items as lines, the trailer, the whole scrambled.
+std::vector<unsigned char> ConfigObj::StoredForm() const
+{
+    std::vector<unsigned char> data;
+    for (const auto& item : items) {
+        data.insert(data.end(), item.first.begin(), item.first.end());
+        data.push_back('|');
+        data.insert(data.end(), item.second.begin(), item.second.end());
+        data.push_back('\n');
+    }
+    const unsigned short crc =
+        Crc16_for_buffers(data.data(), static_cast<int>(data.size()) - 1, kCrcStart);
+    data.push_back(static_cast<unsigned char>(crc & 0xFF));
+    data.push_back(static_cast<unsigned char>(crc >> 8));
+    crypt_buffer(data.data(), data.size());
+    return data;
 }
 
 // Works on a copy in memory: the file itself is only read, never written.
@@ -91,7 +74,7 @@ bool ConfigObj::LoadFromFile(const std::string& path)
 {
     ClearCfg();
     std::vector<unsigned char> data;
-    if (path.size() > kMaxPathLength || !ReadWholeFile(path, data)) {
+    if (path.size() > kMaxPathLength || !ReadRegularFile(path, kMaxFileSize, data)) {
         return false;
     }
     crypt_buffer(data.data(), data.size());

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "../common/defines.h"
 
@@ -12,6 +13,8 @@ class ConfigObj {
 public:
     static constexpr const char* kEmptyValue = "EMPTY";
     static constexpr std::size_t kMaxPathLength = 511;
+    // The largest file read or written; real ones hold a few hundred bytes.
+    static constexpr std::size_t kMaxFileSize = 64 * 1024;
 
     bool SaveToFile(const std::string& path);
     bool LoadFromFile(const std::string& path);
@@ -23,5 +26,7 @@ public:
     bool HasConfig() const;
 
 private:
+    std::vector<unsigned char> StoredForm() const;
+
     std::map<std::string, std::string> items;
 };

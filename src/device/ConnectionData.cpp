@@ -5,6 +5,11 @@
 
 namespace {
 constexpr unsigned kMaxAddress = 255;
+
+void PrintAddrInUse()
+{
+    std::printf("failed to change address - this one in use!\n");
+}
 }  // namespace
 
 ConnectionData::ConnectionData()
@@ -48,6 +53,14 @@ bool ConnectionData::HasItem(unsigned i) const
     return i < items.size();
 }
 
+int ConnectionData::FindItem(const std::string& port, unsigned address) const
+{
+    const auto it = std::find_if(items.begin(), items.end(), [&](const ConnectionItem& item) {
+        return item.port == port && item.address == address;
+    });
+    return it == items.end() ? -1 : static_cast<int>(it - items.begin());
+}
+
 unsigned ConnectionData::GetItemCount() const
 {
     return static_cast<unsigned>(items.size());
@@ -71,6 +84,21 @@ unsigned ConnectionData::GetFreeAddress(const std::string& port) const
     return 1;
 }
 
+bool ConnectionData::IsAddrFreeFor(unsigned i, unsigned a) const
+{
+    if (!HasItem(i)) {
+        return false;
+    }
+    for (unsigned j = 0; j < items.size(); ++j) {
+        const ConnectionItem& item = items[j];
+        if (j != i && item.confirmed && item.port == items[i].port && item.address == a) {
+            PrintAddrInUse();
+            return false;
+        }
+    }
+    return true;
+}
+
 bool ConnectionData::SetNewAddr(unsigned i, unsigned a)
 {
     if (!HasItem(i)) {
@@ -78,7 +106,7 @@ bool ConnectionData::SetNewAddr(unsigned i, unsigned a)
     }
     const std::string port = items[i].port;
     if (HasConfirmed(port, a)) {
-        std::printf("failed to change address - this one in use!\n");
+        PrintAddrInUse();
         return false;
     }
     i -= RemoveUnconfirmed(port, a, i);

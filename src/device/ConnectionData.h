@@ -27,9 +27,14 @@ public:
     bool check_uniq_addr(const std::string& port, unsigned address);
     ConnectionItem GetItem(unsigned i) const;
     bool HasItem(unsigned i) const;
+    // Index of the entry at the port and address, -1 when none is listed.
+    int FindItem(const std::string& port, unsigned address) const;
     unsigned GetItemCount() const;
     const std::vector<ConnectionItem>* GetListPtr() const;
     unsigned GetFreeAddress(const std::string& port) const;
+    // False, with the in-use message, when another confirmed entry of entry
+    // i's port has address a.
+    bool IsAddrFreeFor(unsigned i, unsigned a) const;
     bool SetNewAddr(unsigned i, unsigned a);
     void SetNewSpeed(unsigned i, BaudRate r);
     void RemoveItem(unsigned i);

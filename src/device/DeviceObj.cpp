@@ -7,16 +7,6 @@
 
 namespace {
 
-constexpr int kScaleMax = 9999;
-constexpr int kPidMax = 9999;
-constexpr int kHystMax = 100;
-constexpr unsigned kAddressMax = 255;
-constexpr unsigned kPointPosMax = 3;
-constexpr unsigned kAvgPeriodMax = 199;
-constexpr unsigned kResetTimeLimit = 10;
-constexpr unsigned kBrightnessMax = 16;
-constexpr int kBreakVal10V = 2000;
-constexpr int kBreakVal4_20mA = 400;
 constexpr DevType kLastFixedType = DT_SPARE_65;
 
 struct CalibrText {
@@ -181,8 +171,7 @@ void DeviceObj::SetRange(Ranges range)
     dev_range.range = range;
     dev_range.name = get_range_name(range);
     if (IsUniversal()) {
-        SetRangeMin(range_min);
-        SetRangeMax(range_max);
+        ClampScale();
     }
 }
 
@@ -206,6 +195,27 @@ void DeviceObj::SetRangeMax(int v)
 {
     CheckRangeLimit(v);
     range_max = v > range_min ? v : range_min + 1;
+}
+
+// Both edges at once, as a configuration file gives them: taken only when
+// both lie within the limits of the model and range and the start is below
+// the end; otherwise nothing changes.
+bool DeviceObj::SetScale(int start, int end)
+{
+    if (!IsScaleValue(start) || !IsScaleValue(end) || start >= end) {
+        return false;
+    }
+    range_min = start;
+    range_max = end;
+    return true;
+}
+
+// Whether a scale edge lies within the limits of the model and range.
+bool DeviceObj::IsScaleValue(int v) const
+{
+    int limited = v;
+    CheckRangeLimit(limited);
+    return limited == v;
 }
 
 unsigned DeviceObj::GetPointPos() const
@@ -601,9 +611,11 @@ std::string DeviceObj::get_name_from_type(DevType type)
     return DevNames[type];
 }
 
+// The remainder is taken as 0..2 for any number, so that even a model
+// number below 0 names one of the three input groups.
 int DeviceObj::get_dev_point_from_type(DevType type)
 {
-    return type % 3;
+    return (type % 3 + 3) % 3;
 }
 
 std::string DeviceObj::get_range_name(Ranges r)
@@ -615,14 +627,15 @@ std::string DeviceObj::get_range_name(Ranges r)
 DevRange DeviceObj::get_range_from_type(DevType type)
 {
     static const Ranges kGroupRange[3] = {RNG_0_10V, RNG_0_75MV, RNG_0_5MA};
-    const Ranges r = type > kLastFixedType ? RNG_UNI_0_100MV : kGroupRange[type % 3];
+    const Ranges r =
+        type > kLastFixedType ? RNG_UNI_0_100MV : kGroupRange[get_dev_point_from_type(type)];
     return *FindRangeRow(r);
 }
 
 int DeviceObj::get_break_val_from_type(DevType type)
 {
     static const int kGroupBreakVal[3] = {kBreakVal10V, 0, kBreakVal4_20mA};
-    return kGroupBreakVal[type % 3];
+    return kGroupBreakVal[get_dev_point_from_type(type)];
 }
 
 bool DeviceObj::IsUniversal() const
@@ -630,14 +643,30 @@ bool DeviceObj::IsUniversal() const
     return dev_type > kLastFixedType;
 }
 
-void DeviceObj::CheckRangeLimit(int& v) const
+// The lowest or highest scale value: a temperature range of a universal
+// model has limits of its own, every other scale those of the model.
+int DeviceObj::ScaleLimit(ScaleEdge e) const
 {
     const Ranges r = dev_range.range;
     if (IsUniversal() && r > 30) {
-        v = CheckValRange(v, GetValidScaleVal(r, EDGE_START), GetValidScaleVal(r, EDGE_END));
-    } else {
-        v = CheckValRange(v, GetValidScaleMin(dev_type), kScaleMax);
+        return GetValidScaleVal(r, e);
     }
+    return e == EDGE_START ? GetValidScaleMin(dev_type) : kScaleMax;
+}
+
+void DeviceObj::CheckRangeLimit(int& v) const
+{
+    v = CheckValRange(v, ScaleLimit(EDGE_START), ScaleLimit(EDGE_END));
+}
+
+// Both edges into the limits of the current range, the start kept below the
+// end: a start that the limits raise to the old end no longer falls below them.
+void DeviceObj::ClampScale()
+{
+    const int low = ScaleLimit(EDGE_START);
+    const int high = ScaleLimit(EDGE_END);
+    range_min = CheckValRange(range_min, low, high - 1);
+    range_max = CheckValRange(range_max, range_min + 1, high);
 }
 
 int DeviceObj::ClampToScale(int v) const

@@ -12,6 +12,19 @@
 
 class DeviceObj {
 public:
+    // Limits the setters keep values within, whatever the other settings.
+    static constexpr int kScaleMax = 9999;  // scale, setpoints, PID setpoint: -9999..9999
+    static constexpr int kPidMax = 9999;
+    static constexpr int kHystMax = 100;
+    static constexpr unsigned kAddressMax = 255;
+    static constexpr unsigned kPointPosMax = 3;
+    static constexpr unsigned kAvgPeriodMax = 199;
+    static constexpr unsigned kResetTimeLimit = 10;  // reset times 10 and above mean off
+    static constexpr unsigned kBrightnessMax = 16;
+    static constexpr int kBreakVal10V = 2000;  // the largest break value of any range
+    static constexpr int kBreakVal4_20mA = 400;
+    static constexpr unsigned kDiRegimMax = 1;  // 0 HEX, 1 ASCII
+
     DeviceObj();
     explicit DeviceObj(DevType type);
 
@@ -31,6 +44,8 @@ public:
     int GetRangeMax() const;
     void SetRangeMin(int v);
     void SetRangeMax(int v);
+    bool SetScale(int start, int end);
+    bool IsScaleValue(int v) const;
     unsigned GetPointPos() const;
     void SetPointPos(unsigned p);
     ScaleType GetScaleType() const;
@@ -100,7 +115,9 @@ public:
 
 private:
     bool IsUniversal() const;
+    int ScaleLimit(ScaleEdge e) const;
     void CheckRangeLimit(int& v) const;
+    void ClampScale();
     int ClampToScale(int v) const;
     int BreakValLimit() const;
     std::vector<Ranges> ComboRanges() const;

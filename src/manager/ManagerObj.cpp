@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "../common/classification.h"
 #include "../common/conversions.h"
@@ -164,12 +165,17 @@ void ManagerObj::RemoveDevFromList(int index)
 
 void ManagerObj::SetCurrentDeviceId(int id)
 {
-    current_device_id = id;
+    current_port.clear();
+    if (id < 0 || !dev_list.HasItem(unsigned(id)))
+        return;
+    const ConnectionItem entry = dev_list.GetItem(unsigned(id));
+    current_port = entry.port;
+    current_address = entry.address;
 }
 
 int ManagerObj::GetCurrentDeviceId() const
 {
-    return current_device_id;
+    return current_port.empty() ? -1 : dev_list.FindItem(current_port, current_address);
 }
 
 unsigned ManagerObj::GetProgressValue() const
@@ -182,9 +188,27 @@ SmState ManagerObj::GetSMState() const
     return state_machine.GetState();
 }
 
+ManagerObj::Job ManagerObj::GetSMJob() const
+{
+    return state_machine.GetState() == SM_IDLE ? Job::None : sm_job;
+}
+
 void ManagerObj::ResetSM()
 {
     state_machine.FinishSM();
+    sm_job = Job::None;
+}
+
+// One machine serves every job; a job steps it only while it holds it.
+bool ManagerObj::HoldsMachine(Job job) const
+{
+    return GetSMJob() == job;
+}
+
+void ManagerObj::StartJob(Job job, unsigned count, unsigned sub)
+{
+    state_machine.InitSM(count, sub);
+    sm_job = job;
 }
 
 bool ManagerObj::IsPortOpen() const
@@ -224,10 +248,24 @@ bool ManagerObj::IsUniversalDev() const
     return cur_dev.GetDevType() > DT_SPARE_65;
 }
 
-// A stale table row or current-device index must never reach the list.
-bool ManagerObj::HasCurrentDevice() const
+// The current device's entry, found again by port and address: after the
+// list changed under it, an operation reaches that device or none.
+bool ManagerObj::FindCurrentDevice(unsigned& index)
 {
-    return current_device_id >= 0 && dev_list.HasItem(unsigned(current_device_id));
+    const int found = GetCurrentDeviceId();
+    if (found < 0)
+        return Fail(EW_ERR_DEVICE_NOT_FOUND);
+    index = unsigned(found);
+    return true;
+}
+
+// The list and the current device follow a device that now answers at `address`.
+bool ManagerObj::MoveCurrentDevice(unsigned index, unsigned address)
+{
+    if (!dev_list.SetNewAddr(index, address))
+        return false;
+    current_address = address;
+    return true;
 }
 
 // ---- Settings command list -------------------------------------------------
@@ -397,12 +435,15 @@ bool ManagerObj::ConnectToDev(unsigned index)
 {
     if (!dev_list.HasItem(index))
         return Fail(EW_ERR_DEVICE_NOT_FOUND);
-    if (state_machine.GetState() == SM_IDLE)
-        state_machine.InitSM(unsigned(cmd_list.size()), 0);
+    if (!HoldsMachine(Job::Read)) {
+        StartJob(Job::Read, unsigned(cmd_list.size()), 0);
+        before_read = cur_dev;
+        cmds_before_read = cmd_list;
+    }
     if (state_machine.GetState() == SM_START && !StartRead(index))
-        return false;
+        return FailRead();
     if (state_machine.GetState() == SM_RUN && !ReadStep())
-        return false;
+        return FailRead();
     if (state_machine.GetState() == SM_DONE) {
         ClosePort();
         origin_dev = cur_dev;
@@ -451,18 +492,28 @@ void ManagerObj::StoreReadValue(ProtocolObj& proto, const char* answer)
         std::puts(row->parse_error);
 }
 
+// A failed read leaves nothing of the device it tried: the edited settings,
+// the model's permissions and the change marks are those from before it.
+bool ManagerObj::FailRead()
+{
+    cur_dev = before_read;
+    cmd_list = cmds_before_read;
+    return false;
+}
+
 // ---- Writing changed settings ------------------------------------------------
 
 bool ManagerObj::WriteSettingsToDev()
 {
-    if (!HasCurrentDevice())
-        return Fail(EW_ERR_DEVICE_NOT_FOUND);
-    const ConnectionItem entry = dev_list.GetItem(unsigned(current_device_id));
-    if (state_machine.GetState() == SM_IDLE)
-        state_machine.InitSM(unsigned(cmd_list.size()), 0);
-    if (state_machine.GetState() == SM_START && !StartWrite(entry))
+    unsigned index = 0;
+    if (!FindCurrentDevice(index))
         return false;
-    if (state_machine.GetState() == SM_RUN && !WriteStep(entry))
+    const ConnectionItem entry = dev_list.GetItem(index);
+    if (!HoldsMachine(Job::Write))
+        StartJob(Job::Write, unsigned(cmd_list.size()), 0);
+    if (state_machine.GetState() == SM_START && !StartWrite(index, entry))
+        return false;
+    if (state_machine.GetState() == SM_RUN && !WriteStep(index, entry))
         return false;
     if (state_machine.GetState() == SM_DONE)
         ClosePort();
@@ -470,9 +521,9 @@ bool ManagerObj::WriteSettingsToDev()
 }
 
 // Opens the line and makes sure the device is the model being written.
-bool ManagerObj::StartWrite(const ConnectionItem& entry)
+bool ManagerObj::StartWrite(unsigned index, const ConnectionItem& entry)
 {
-    if (!OpenEntryLine(entry, EW_ERR_PORT_OPENING))
+    if (!NewAddressFree(index) || !OpenEntryLine(entry, EW_ERR_PORT_OPENING))
         return false;
     ProtocolObj proto(entry.address, 0);
     LineExchange ex;
@@ -492,7 +543,17 @@ bool ManagerObj::StartWrite(const ConnectionItem& entry)
     return true;
 }
 
-bool ManagerObj::WriteStep(const ConnectionItem& entry)
+// Two devices must never answer at one address: a new address that another
+// listed device of the port holds is refused before anything is sent.
+bool ManagerObj::NewAddressFree(unsigned index)
+{
+    const Command* address = FindCmd("Da");
+    if (!address->allowed || !address->changed)
+        return true;
+    return dev_list.IsAddrFreeFor(index, cur_dev.GetAddress()) || Fail(EW_ERR_WRITE);
+}
+
+bool ManagerObj::WriteStep(unsigned index, const ConnectionItem& entry)
 {
     const Command& cmd = cmd_list[state_machine.GetId()];
     const SettingAccess* row = Access(cmd.name);
@@ -503,27 +564,66 @@ bool ManagerObj::WriteStep(const ConnectionItem& entry)
         LineExchange ex;
         row->write(proto, cur_dev, ex.frame, kBuf);
         if (!Transfer(proto, ex, kSettingTries))
-            return FailExchange(EW_ERR_CONNECTION);
+            return FailWriteStep(cmd, index, entry, EW_ERR_CONNECTION);
         if (!proto.GetWriteDone(ex.answer, kBuf)) {
             std::printf("failed to write data for command %s\n", cmd.name.c_str());
-            return FailExchange(EW_ERR_WRITE);
+            return FailWriteStep(cmd, index, entry, EW_ERR_WRITE);
         }
-        if (cmd.name == "Da" && !dev_list.SetNewAddr(unsigned(current_device_id), cur_dev.GetAddress()))
+        if (cmd.name == "Da" && !MoveCurrentDevice(index, cur_dev.GetAddress()))
             std::puts("failed to change address in dev list");
-        if (cmd.name == "Dv" && !FollowSpeedChange())
+        if (cmd.name == "Dv" && !FollowSpeedChange(index))
             return false;
     }
     state_machine.DoStep();
     return true;
 }
 
-// After the device took a new baud rate the list and the line follow it.
-bool ManagerObj::FollowSpeedChange()
+// A write step failed; the line is closed.  A device may take a new address
+// or speed and still garble or lose its acknowledgement: before the error is
+// reported it is asked for its model at the new link settings and, failing
+// that, at the old ones, so that the list names where it answers.
+bool ManagerObj::FailWriteStep(const Command& cmd, unsigned index, const ConnectionItem& entry,
+                               EWord word)
 {
-    dev_list.SetNewSpeed(unsigned(current_device_id), cur_dev.GetBaunRate());
+    ConnectionItem moved = entry;
+    if (cmd.name == "Da")
+        moved.address = cur_dev.GetAddress();
+    if (cmd.name == "Dv")
+        moved.baud_rate = cur_dev.GetBaunRate();
+    const bool address = moved.address != entry.address;
+    if (!address && moved.baud_rate == entry.baud_rate)
+        return FailExchange(word);
+    if (AnswersAt(moved)) {
+        if (address)
+            MoveCurrentDevice(index, moved.address);
+        else
+            dev_list.SetNewSpeed(index, moved.baud_rate);
+    } else if (!AnswersAt(entry)) {
+        std::puts("device answers at neither the new nor the old link settings");
+    }
+    return FailExchange(word);
+}
+
+// Whether a device of the entry's model answers a one-try model request at
+// the entry's port, address and speed.
+bool ManagerObj::AnswersAt(const ConnectionItem& item)
+{
+    if (!OpenLine(item.port, item.baud_rate))
+        return false;
+    ProtocolObj proto(item.address, 0);
+    LineExchange ex;
+    proto.RequestDeviceType(ex.frame, kBuf);
+    DevType type;
+    return Transfer(proto, ex, kSingleTry) && proto.GetDeviceType(ex.answer, kBuf, type) &&
+           type == item.dev_type;
+}
+
+// After the device took a new baud rate the list and the line follow it.
+bool ManagerObj::FollowSpeedChange(unsigned index)
+{
+    dev_list.SetNewSpeed(index, cur_dev.GetBaunRate());
     ClosePort();
-    return OpenEntryLine(dev_list.GetItem(unsigned(current_device_id)),
-                         EW_ERR_OPENING_PORT_NEW_SETTINGS);
+    return OpenEntryLine(dev_list.GetItem(index), EW_ERR_OPENING_PORT_NEW_SETTINGS);
 }
 
 // ---- Bus scan and adding a device --------------------------------------------
@@ -533,9 +633,13 @@ bool ManagerObj::DoScan(const ScanningTask& task)
     if (state_machine.GetState() == SM_IDLE) {
         const unsigned addresses =
             task.end_addr > task.start_addr ? task.end_addr - task.start_addr : 0;
-        state_machine.InitSM(4, addresses);
+        StartJob(Job::Scan, unsigned(std::size(task.speeds)), addresses);
         std::string port = task.port;
         dev_list.RemoveItemsByPort(port);
+    } else if (!HoldsMachine(Job::Scan)) {
+        // A read or write holds the machine (its warning box is open): the
+        // scan waits, and starts over once that job's loop has reset it.
+        return true;
     }
     if (state_machine.GetState() == SM_START) {
         if (!task.speeds[state_machine.GetId()]) {
@@ -630,17 +734,19 @@ bool ManagerObj::OpenPort()
 {
     if (serial_port.IsOpen())
         return true;
-    if (!HasCurrentDevice())
-        return Fail(EW_ERR_DEVICE_NOT_FOUND);
-    return OpenEntryLine(dev_list.GetItem(unsigned(current_device_id)), EW_ERR_PORT_OPENING);
+    unsigned index = 0;
+    if (!FindCurrentDevice(index))
+        return false;
+    return OpenEntryLine(dev_list.GetItem(index), EW_ERR_PORT_OPENING);
 }
 
 // Every single operation talks to the current device over an open line.
 bool ManagerObj::BeginSingleOp(unsigned& address)
 {
-    if (!HasCurrentDevice())
-        return Fail(EW_ERR_DEVICE_NOT_FOUND);
-    address = dev_list.GetItem(unsigned(current_device_id)).address;
+    unsigned index = 0;
+    if (!FindCurrentDevice(index))
+        return false;
+    address = dev_list.GetItem(index).address;
     return OpenPort();
 }
 
@@ -881,21 +987,67 @@ bool ManagerObj::CheckConfig(bool& same_type) const
     return true;
 }
 
+// The scale start and end go in together ("Se" with "Sb"), and what depends
+// on the scale follows it before the file's own setpoints are applied.
 void ManagerObj::ApplyLoadConfig(std::vector<std::string>& not_applied)
 {
     not_applied.clear();
     for (const Command& cmd : cmd_list) {
-        if (!cmd.allowed || cmd.type != CMD_TYPE_SETTING)
+        if (!cmd.allowed || cmd.type != CMD_TYPE_SETTING || cmd.name == "Se")
             continue;
-        if (ApplyConfigItem(cmd))
+        if (cmd.name == "Sb") {
+            ApplyConfigScale(not_applied);
+            PullInsideScale();
+        } else if (ApplyConfigItem(cmd)) {
             SetCommandChange(cmd.name, true);
-        else
+        } else {
             not_applied.push_back(cmd.name);
+        }
     }
 }
 
-// Stores the file's value of one command; false when the file has none or
-// its range code does not fit the model.
+// An edge the file lacks, or holds outside the limits of the model and
+// range, keeps its edited value; the pair is then taken only when the start
+// stays below the end.
+void ManagerObj::ApplyConfigScale(std::vector<std::string>& not_applied)
+{
+    int edge[2] = {cur_dev.GetRangeMin(), cur_dev.GetRangeMax()};
+    const char* const names[2] = {"Sb", "Se"};
+    bool found[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        int value = 0;
+        found[i] = ConfigNumber(names[i], value) && cur_dev.IsScaleValue(value);
+        if (found[i])
+            edge[i] = value;
+    }
+    const bool taken = cur_dev.SetScale(edge[0], edge[1]);
+    for (int i = 0; i < 2; ++i) {
+        if (taken && found[i])
+            SetCommandChange(names[i], true);
+        else
+            not_applied.push_back(names[i]);
+    }
+}
+
+// As the settings editor does after a scale edit: setpoints and the PID
+// setpoint are pulled inside the scale, and the break value within what a
+// range with a break value allows; what moves is marked for writing.
+void ManagerObj::PullInsideScale()
+{
+    const DeviceObj before = cur_dev;
+    cur_dev.CheckSetpointValue();
+    if (cur_dev.IsBreakValAllowed())
+        cur_dev.SetBreakVal(cur_dev.GetBreakVal());
+    for (const char* name : {"U1d", "U2d", "U3d", "U4d", "Pu", "Ib"}) {
+        const SettingAccess* row = Access(name);
+        if (row != nullptr && row->get(before) != row->get(cur_dev))
+            SetCommandChange(name, true);
+    }
+}
+
+// Stores the file's value of one command; false when the file has none, its
+// range code does not fit the model or its number lies outside the setting's
+// domain.
 bool ManagerObj::ApplyConfigItem(const Command& cmd)
 {
     const std::string value = config.GetItem(cmd.name);
@@ -903,7 +1055,10 @@ bool ManagerObj::ApplyConfigItem(const Command& cmd)
     if (value == ConfigObj::kEmptyValue || row == nullptr)
         return false;
     if (cmd.name != "Id") {
-        row->set(cur_dev, row->flag ? int(value != "0") : StrToInt(value));
+        int number = int(value != "0");
+        if (!row->flag && !ConfigNumber(cmd.name, number))
+            return false;
+        row->set(cur_dev, number);
         return true;
     }
     Ranges range = cur_dev.GetRange();
@@ -918,6 +1073,20 @@ bool ManagerObj::ApplyConfigItem(const Command& cmd)
     if (decoded)
         cur_dev.SetRange(range);
     return decoded;
+}
+
+// The number the file holds for a setting, when it holds one inside the
+// setting's domain.
+bool ManagerObj::ConfigNumber(const std::string& name, int& value) const
+{
+    const std::string text = config.GetItem(name);
+    if (text == ConfigObj::kEmptyValue)
+        return false;
+    const int number = StrToInt(text);
+    if (!IsInSettingDomain(name, IsUniversalDev(), number))
+        return false;
+    value = number;
+    return true;
 }
 
 void ManagerObj::RestoreOriginSett()

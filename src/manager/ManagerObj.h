@@ -27,6 +27,9 @@ public:
     static constexpr int kLanguageRussian = 0;
     static constexpr int kLanguageEnglish = 1;
 
+    // The job whose steps the step machine counts.
+    enum class Job { None, Read, Write, Scan };
+
     // `language` is the build-time application language of the program.
     explicit ManagerObj(int language, const LinkSetup& link = LinkSetup());
     ManagerObj(const ManagerObj&) = delete;
@@ -41,10 +44,15 @@ public:
     const std::vector<ConnectionItem>* GetDevListPtr() const;
     DeviceObj* GetCurDevPtr();
     void RemoveDevFromList(int index);
+    // The device at `id` becomes the current device; it is known by its port
+    // and address from then on, so its index follows a list that changed.
     void SetCurrentDeviceId(int id);
+    // Index of the current device in the list as it is now; -1 when none.
     int GetCurrentDeviceId() const;
     unsigned GetProgressValue() const;
     SmState GetSMState() const;
+    // Job::None while the machine is idle.
+    Job GetSMJob() const;
     void ResetSM();
     bool IsPortOpen() const;
     void ClosePort();
@@ -92,7 +100,10 @@ public:
 private:
     bool Fail(EWord word);
     bool IsUniversalDev() const;
-    bool HasCurrentDevice() const;
+    bool FindCurrentDevice(unsigned& index);
+    bool MoveCurrentDevice(unsigned index, unsigned address);
+    bool HoldsMachine(Job job) const;
+    void StartJob(Job job, unsigned count, unsigned sub);
     Command* FindCmd(const std::string& name);
     const Command* FindCmd(const std::string& name) const;
     const SettingAccess* Access(const std::string& name) const;
@@ -105,9 +116,13 @@ private:
     bool StartRead(unsigned index);
     bool ReadStep();
     void StoreReadValue(ProtocolObj& proto, const char* answer);
-    bool StartWrite(const ConnectionItem& entry);
-    bool WriteStep(const ConnectionItem& entry);
-    bool FollowSpeedChange();
+    bool FailRead();
+    bool StartWrite(unsigned index, const ConnectionItem& entry);
+    bool NewAddressFree(unsigned index);
+    bool WriteStep(unsigned index, const ConnectionItem& entry);
+    bool FailWriteStep(const Command& cmd, unsigned index, const ConnectionItem& entry, EWord word);
+    bool AnswersAt(const ConnectionItem& item);
+    bool FollowSpeedChange(unsigned index);
     bool StartScanSpeed(const ScanningTask& task);
     void ScanStep(const ScanningTask& task);
     bool FinishScan();
@@ -119,10 +134,17 @@ private:
     bool CalibrationService(unsigned address, const char* mnemonic, bool on, const char* message);
 
     std::string ConfigValue(const Command& cmd) const;
+    void ApplyConfigScale(std::vector<std::string>& not_applied);
+    void PullInsideScale();
     bool ApplyConfigItem(const Command& cmd);
+    bool ConfigNumber(const std::string& name, int& value) const;
     void MarkIfDiffers(const char* name);
 
-    int current_device_id = -1;
+    // The current device by port and address (empty port: none); its index
+    // is looked up at every use, since a scan, an added or a removed device
+    // reorders the list.
+    std::string current_port;
+    unsigned current_address = 0;
     DeviceObj cur_dev;
     DeviceObj origin_dev;
     SerialPort serial_port;
@@ -130,6 +152,11 @@ private:
     std::vector<Command> cmd_list;
     ConnectionData dev_list;
     StateObj state_machine;
+    Job sm_job = Job::None;
+    // The edited settings and the command list as a read found them; a read
+    // that fails puts them back.
+    DeviceObj before_read;
+    std::vector<Command> cmds_before_read;
     std::string err_msg;
     bool need_to_reset = false;
     ConfigObj config;

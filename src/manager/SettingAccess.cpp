@@ -223,10 +223,43 @@ const SettingAccess kSettings[] = {
      nullptr},
 };
 
-bool FitsModel(const SettingAccess& row, bool universal)
+struct SettingDomain {
+    const char* name;
+    SettingAccess::Models models;
+    int min;
+    int max;
+};
+
+constexpr int kValueMax = DeviceObj::kScaleMax;
+
+const SettingDomain kDomains[] = {
+    {"Sp", ALL, 0, int(DeviceObj::kPointPosMax)},
+    {"U1d", ALL, -kValueMax, kValueMax},
+    {"U2d", ALL, -kValueMax, kValueMax},
+    {"U3d", ALL, -kValueMax, kValueMax},
+    {"U4d", ALL, -kValueMax, kValueMax},
+    {"U1v", UNIVERSAL, SP_OFF, SP_MORE},
+    {"U2v", UNIVERSAL, SP_OFF, SP_MORE},
+    {"U1g", ALL, 0, DeviceObj::kHystMax},
+    {"U2g", ALL, 0, DeviceObj::kHystMax},
+    {"Pu", ALL, -kValueMax, kValueMax},
+    {"Px", ALL, 0, DeviceObj::kPidMax},
+    {"Pd", ALL, 0, DeviceObj::kPidMax},
+    {"Pi", ALL, 0, DeviceObj::kPidMax},
+    {"Ba", ALL, 0, int(DeviceObj::kBrightnessMax)},
+    {"Bd", ALL, 0, int(DeviceObj::kBrightnessMax)},
+    {"Sv", ALL, SCALE_LINEAR, SCALE_QUADRATIC},
+    {"Bz", ALL, VIEW_COLUMN, VIEW_SPOT},
+    {"Si", ALL, 0, int(DeviceObj::kAvgPeriodMax)},
+    {"Ib", ALL, 0, DeviceObj::kBreakVal10V},
+    {"Ia", ALL, 0, int(DeviceObj::kDiRegimMax)},
+    {"Dt", ALL, 0, int(DeviceObj::kResetTimeLimit) - 1},
+};
+
+bool FitsModel(SettingAccess::Models models, bool universal)
 {
-    return row.models == SettingAccess::ALL_MODELS ||
-           (row.models == SettingAccess::UNIVERSAL_INPUT) == universal;
+    return models == SettingAccess::ALL_MODELS ||
+           (models == SettingAccess::UNIVERSAL_INPUT) == universal;
 }
 
 }  // namespace
@@ -234,8 +267,17 @@ bool FitsModel(const SettingAccess& row, bool universal)
 const SettingAccess* FindSettingAccess(const std::string& name, bool universal)
 {
     for (const SettingAccess& row : kSettings) {
-        if (name == row.name && FitsModel(row, universal))
+        if (name == row.name && FitsModel(row.models, universal))
             return &row;
     }
     return nullptr;
+}
+
+bool IsInSettingDomain(const std::string& name, bool universal, int value)
+{
+    for (const SettingDomain& domain : kDomains) {
+        if (name == domain.name && FitsModel(domain.models, universal))
+            return value >= domain.min && value <= domain.max;
+    }
+    return true;
 }

@@ -26,3 +26,9 @@ struct SettingAccess {
 // The row of a mnemonic for a universal-input or fixed-input model; nullptr
 // for a mnemonic without a row ("Dc").
 const SettingAccess* FindSettingAccess(const std::string& name, bool universal);
+
+// Whether `value` is one the setting can hold at all, whatever the other
+// settings: within the limits its setter keeps to, or a value of its
+// enumeration.  On/off settings, the range and the scale edges (whose limits
+// depend on the model and range) have no entry and accept every value.
+bool IsInSettingDomain(const std::string& name, bool universal, int value);

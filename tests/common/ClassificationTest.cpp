@@ -214,6 +214,9 @@ TEST(RangeForModelTest, InputGroupSelectsTheRanges)
         {DT_DI5322_9, RNG_0_75MV, true},
         {-1, RNG_0_10V, false},
         {-2, RNG_0_75MV, false},
+        {-3, RNG_0_10V, false},
+        {-6, RNG_PM10V, false},
+        {-4, RNG_0_75MV, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(CheckRangeForDev(static_cast<DevType>(c.type), c.range), c.allowed)

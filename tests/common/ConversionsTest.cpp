@@ -216,6 +216,8 @@ TEST(InputTextTest, ConvertInputTextReadsDigitsAlignedLeft)
         {"abc", 4, 0},
         {"123", 2, 12},
         {"12", 6, 120000},
+        {"9", 6, 90000},
+        {"", 6, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ConvertInputText(c.text, c.count), c.expected)

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "common/file_checksum.h"
+#include "support/OrdinaryUser.h"
 
 namespace {
 
@@ -33,31 +34,6 @@ unsigned short Crc(const Bytes& data, std::size_t count)
 {
     return Crc16_for_buffers(data.data(), static_cast<int>(count), 0xFFFF);
 }
-
-// Root ignores file permissions; while one of these lives, a test run as root
-// acts as the unprivileged user "nobody" (the directory is opened up for it).
-class OrdinaryUser {
-public:
-    explicit OrdinaryUser(const std::string& dir)
-    {
-        if (geteuid() != 0)
-            return;
-        switched = chmod(dir.c_str(), 0755) == 0 && seteuid(kNobody) == 0;
-    }
-    ~OrdinaryUser()
-    {
-        if (switched)
-            (void)seteuid(0);
-    }
-    OrdinaryUser(const OrdinaryUser&) = delete;
-    OrdinaryUser& operator=(const OrdinaryUser&) = delete;
-
-    bool Ready() const { return geteuid() != 0; }
-
-private:
-    static constexpr uid_t kNobody = 65534;
-    bool switched = false;
-};
 
 // A fresh temporary directory per test, removed with all its files.
 class FileChecksumTest : public ::testing::Test {

@@ -68,6 +68,28 @@ TEST(DeviceObjTest, DefaultConstructedSnapshot)
     EXPECT_LT(dev.GetRangeMin(), dev.GetRangeMax());
 }
 
+// A model number from nowhere (below 0) still gives a settings model whose
+// group, range and break value come from the tables.
+TEST(DeviceObjTest, NegativeModelNumberStaysInsideTheTables)
+{
+    for (int type = -1; type >= -7; --type) {
+        SCOPED_TRACE(type);
+        const DevType model = static_cast<DevType>(type);
+        DeviceObj dev(model);
+        EXPECT_EQ(dev.GetDevName(), "unknown");
+        EXPECT_GE(dev.GetDevicePoint(), 0);
+        EXPECT_LE(dev.GetDevicePoint(), 2);
+        EXPECT_NE(dev.GetRangeName(), "unknown");
+        const DevRange range = DeviceObj::get_range_from_type(model);
+        EXPECT_EQ(dev.GetRange(), range.range);
+        EXPECT_EQ(dev.GetBreakVal(), DeviceObj::get_break_val_from_type(model));
+        EXPECT_GE(dev.GetBreakVal(), 0);
+        dev.SetDevType(model);
+        EXPECT_EQ(dev.GetRange(), range.range);
+        EXPECT_NE(DeviceObj::get_range_name(dev.GetRangeById(0u)), "unknown");
+    }
+}
+
 TEST(DeviceObjTest, UniversalModelStartsAtFirstCombPositions)
 {
     const DeviceObj dev(DT_F5345_2M);
@@ -197,6 +219,10 @@ TEST(DeviceObjTest, ScaleLimits)
          [](DeviceObj& d) { d.SetRange(RNG_RTD_50M); }, -50, 200},
         {"universal switch to 100P re-clamps", DT_F5345_2M, RNG_UNI_0_100MV, -9999, 9999,
          [](DeviceObj& d) { d.SetRange(RNG_RTD_100P_STAR); }, -200, 600},
+        {"universal switch below the new limits", DT_F5345_2M, RNG_UNI_0_10V, -9999, -500,
+         [](DeviceObj& d) { d.SetRange(RNG_RTD_100P); }, -200, -199},
+        {"universal switch above the new limits", DT_F5345_2M, RNG_UNI_0_10V, 1500, 2000,
+         [](DeviceObj& d) { d.SetRange(RNG_TC_L); }, 799, 800},
     };
     for (const ScaleCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -209,6 +235,43 @@ TEST(DeviceObjTest, ScaleLimits)
         c.edit(dev);
         EXPECT_EQ(dev.GetRangeMin(), c.expected_min);
         EXPECT_EQ(dev.GetRangeMax(), c.expected_max);
+    }
+}
+
+// The two edges as one pair: taken together or not at all.
+TEST(DeviceObjTest, ScalePairIsTakenWholeOrNotAtAll)
+{
+    struct Case {
+        const char* what;
+        DevType type;
+        Ranges range;
+        int start;
+        int end;
+        bool taken;
+    };
+    const std::vector<Case> cases = {
+        {"above the old end", DT_F5321_21, RNG_0_10V, 500, 900, true},
+        {"below the old start", DT_F5321_21, RNG_0_10V, -5000, -4000, true},
+        {"whole model span", DT_F5322_91, RNG_0_10V, -999, 9999, true},
+        {"start below the model minimum", DT_F5322_91, RNG_0_10V, -1000, 500, false},
+        {"end above 9999", DT_F5321_21, RNG_0_10V, 0, 10000, false},
+        {"inverted", DT_F5321_21, RNG_0_10V, 900, 500, false},
+        {"empty", DT_F5321_21, RNG_0_10V, 500, 500, false},
+        {"resistance thermometer span", DT_F5345_1M, RNG_RTD_100P, -200, 600, true},
+        {"below the thermometer limit", DT_F5345_1M, RNG_RTD_100P, -201, 600, false},
+        {"thermocouple end", DT_F5345_1M, RNG_TC_K, 1000, 1301, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DeviceObj dev(c.type);
+        dev.SetRange(c.range);
+        dev.SetRangeMin(0);
+        dev.SetRangeMax(100);
+        EXPECT_EQ(dev.SetScale(c.start, c.end), c.taken);
+        EXPECT_EQ(dev.GetRangeMin(), c.taken ? c.start : 0);
+        EXPECT_EQ(dev.GetRangeMax(), c.taken ? c.end : 100);
+        EXPECT_EQ(dev.IsScaleValue(c.start) && dev.IsScaleValue(c.end),
+                  c.taken || c.start >= c.end);
     }
 }
 

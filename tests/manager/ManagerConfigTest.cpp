@@ -7,10 +7,12 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <random>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "common/classification.h"
 #include "common/file_checksum.h"
 #include "device/ConfigObj.h"
 #include "manager/SettingAccess.h"
@@ -273,16 +275,17 @@ TEST_F(ManagerConfigTest, FilesOfAnotherModel)
         bool compatible;
         Names not_applied;
         Ranges range_after;  // the target's range after applying
+        Names pulled;        // not in the file, but moved into the file's scale
     };
     const std::vector<Case> cases = {
-        {DT_F5345_3M, {}, DT_F5321_21, false, {}, RNG_0_10V},
-        {DT_F5321_21, {}, DT_F5345_3M, false, {}, RNG_UNI_0_100MV},
-        {DT_F5321_22, {{"Id", RNG_0_1V}}, DT_F5321_21, true, {"Id", "Ib"}, RNG_0_10V},
+        {DT_F5345_3M, {}, DT_F5321_21, false, {}, RNG_0_10V, {}},
+        {DT_F5321_21, {}, DT_F5345_3M, false, {}, RNG_UNI_0_100MV, {}},
+        {DT_F5321_22, {{"Id", RNG_0_1V}}, DT_F5321_21, true, {"Id", "Ib"}, RNG_0_10V, {}},
         // A DI model saves "Ia" and "Dt", which a measuring model ignores.
-        {DT_DI5321_2, {{"Id", RNG_2_10V}}, DT_F5321_21, true, {"Ib"}, RNG_2_10V},
-        {DT_F5321_21, {{"Id", RNG_2_10V}}, DT_F5321_23, true, {"Id"}, RNG_0_5MA},
+        {DT_DI5321_2, {{"Id", RNG_2_10V}}, DT_F5321_21, true, {"Ib"}, RNG_2_10V, {}},
+        {DT_F5321_21, {{"Id", RNG_2_10V}}, DT_F5321_23, true, {"Id"}, RNG_0_5MA, {}},
         {DT_F5345_1M, {{"Id", RNG_RTD_100P}}, DT_F5345_3M, true,
-         {"Pu", "Px", "Pd", "Pi", "Ib"}, RNG_RTD_100P},
+         {"Pu", "Px", "Pd", "Pi", "Ib"}, RNG_RTD_100P, {"Pu"}},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -307,7 +310,7 @@ TEST_F(ManagerConfigTest, FilesOfAnotherModel)
         Names not_applied;
         manager->ApplyLoadConfig(not_applied);
         EXPECT_EQ(not_applied, c.not_applied);
-        EXPECT_EQ(Marked(), Without(AllowedSettings(), c.not_applied));
+        EXPECT_EQ(Marked(), Without(AllowedSettings(), Without(c.not_applied, c.pulled)));
         EXPECT_EQ(dev().GetRange(), c.range_after);
         EXPECT_EQ(dev().GetDevType(), c.target);
     }
@@ -359,65 +362,229 @@ TEST_F(ManagerConfigTest, HandWrittenFiles)
     }
 }
 
-// Values go through the setters, which clamp them; on/off settings are on
-// for anything but "0"; a value that is no number counts as 0.
-TEST_F(ManagerConfigTest, AppliedValuesGoThroughSetters)
+// A value inside the setting's own domain is applied as it stands; one
+// outside it (an enumeration value that does not exist, a number the setter
+// would have to clamp) is reported and changes nothing.  On/off settings are
+// on for anything but "0"; a value that is no number counts as 0.
+TEST_F(ManagerConfigTest, FileValuesOutsideTheirDomainAreNotApplied)
 {
-    using Getter = int (*)(const DeviceObj&);
     struct Case {
         DevType model;
         std::string key;
-        int device_value;  // the emulated device's value before the read
         std::string file_value;
-        Getter get;
-        int expected;
+        bool applied;
+        int expected;  // when applied
     };
-    const Getter ba = [](const DeviceObj& d) { return int(d.GetDiscreteBrightness()); };
-    const Getter bd = [](const DeviceObj& d) { return int(d.GetDigitalBrightness()); };
-    const Getter bl = [](const DeviceObj& d) { return int(d.GetBacklight()); };
-    const Getter bb = [](const DeviceObj& d) { return int(d.GetFlashing()); };
-    const Getter si = [](const DeviceObj& d) { return int(d.GetAvgPeriod()); };
-    const Getter sp = [](const DeviceObj& d) { return int(d.GetPointPos()); };
-    const Getter sb = [](const DeviceObj& d) { return d.GetRangeMin(); };
-    const Getter se = [](const DeviceObj& d) { return d.GetRangeMax(); };
-    const Getter u3v = [](const DeviceObj& d) { return int(d.GetSPStateById(2)); };
-    const Getter u1g = [](const DeviceObj& d) { return d.GetAdvSpHystById(0); };
-    const Getter pd = [](const DeviceObj& d) { return d.GetPidDiff(); };
-    const Getter pu = [](const DeviceObj& d) { return d.GetPidSpValue(); };
     const std::vector<Case> cases = {
-        {DT_F5321_21, "Ba", 5, "40", ba, 16},
-        {DT_F5321_21, "Ba", 16, "7", ba, 7},
-        {DT_F5321_21, "Ba", 5, "abc", ba, 0},
-        {DT_F5321_21, "Si", 1, "500", si, 199},
-        {DT_F5321_21, "Sp", 0, "7", sp, 3},
-        {DT_F5321_21, "Sb", 0, "-20000", sb, -9999},
-        {DT_F5321_21, "Se", 100, "99999", se, 9999},
-        {DT_F5321_21, "Bb", 1, "0", bb, 0},
-        {DT_F5321_21, "Bb", 0, "yes", bb, 1},
-        {DT_F5321_21, "U3v", 1, "0", u3v, 0},
-        {DT_F5321_21, "U3v", 0, "2", u3v, 1},
-        {DT_F5322_82, "Bl", 1, "0", bl, 0},
-        {DT_F5322_82, "Bl", 0, "1", bl, 1},
-        {DT_F5322_82, "Bl", 0, "yes", bl, 1},
-        {DT_F5322_82, "Bd", 4, "99", bd, 16},
-        {DT_F5345_3M, "U1g", 3, "500", u1g, 100},
-        {DT_F5345_3M, "Pd", 3, "-5", pd, 0},
-        {DT_F5345_3M, "Pu", 0, "20000", pu, 9999},
+        {DT_F5321_21, "Sv", "-3", false, 0},
+        {DT_F5321_21, "Sv", "2", false, 0},
+        {DT_F5321_21, "Sv", "1", true, 1},
+        {DT_F5321_21, "Bz", "5", false, 0},
+        {DT_F5321_21, "Bz", "1", true, 1},
+        {DT_F5321_21, "Sp", "4", false, 0},
+        {DT_F5321_21, "Sp", "-1", false, 0},
+        {DT_F5321_21, "Sp", "3", true, 3},
+        {DT_F5321_21, "Ba", "17", false, 0},
+        {DT_F5321_21, "Ba", "-1", false, 0},
+        {DT_F5321_21, "Ba", "16", true, 16},
+        {DT_F5321_21, "Ba", "abc", true, 0},
+        {DT_F5321_21, "Si", "200", false, 0},
+        {DT_F5321_21, "Si", "-5", false, 0},
+        {DT_F5321_21, "Si", "99999999999", false, 0},
+        {DT_F5321_21, "Si", "199", true, 199},
+        {DT_F5321_21, "U1d", "-10000", false, 0},
+        {DT_F5321_21, "U4d", "10000", false, 0},
+        {DT_F5321_21, "U4d", "-9999", true, -5},  // pulled inside the scale
+        {DT_F5321_21, "Sb", "-20000", false, 0},
+        {DT_F5321_21, "Sb", "-9999", true, -9999},
+        {DT_F5321_21, "Se", "99999", false, 0},
+        {DT_F5321_21, "Ib", "2500", false, 0},
+        {DT_F5321_21, "Ib", "-1", false, 0},
+        {DT_F5321_21, "Ib", "2000", true, 2000},
+        {DT_F5321_21, "Bb", "0", true, 0},
+        {DT_F5321_21, "Bb", "yes", true, 1},
+        {DT_F5321_21, "U3v", "2", true, 1},
+        {DT_F5322_91, "Sb", "-1000", false, 0},
+        {DT_F5322_91, "Sb", "-999", true, -999},
+        {DT_F5322_82, "Bd", "40", false, 0},
+        {DT_F5322_82, "Bd", "0", true, 0},
+        {DT_F5322_82, "Bl", "-3", true, 1},
+        {DT_DI5321_2, "Ia", "2", false, 0},
+        {DT_DI5321_2, "Ia", "1", true, 1},
+        {DT_DI5321_2, "Dt", "10", false, 0},
+        {DT_DI5321_2, "Dt", "9", true, 9},
+        {DT_F5345_3M, "U1v", "3", false, 0},
+        {DT_F5345_3M, "U1v", "-1", false, 0},
+        {DT_F5345_3M, "U2v", "2", true, 2},
+        {DT_F5345_3M, "U1g", "101", false, 0},
+        {DT_F5345_3M, "U1g", "100", true, 100},
+        {DT_F5345_3M, "Px", "10000", false, 0},
+        {DT_F5345_3M, "Pd", "-5", false, 0},
+        {DT_F5345_3M, "Pi", "9999", true, 9999},
+        {DT_F5345_3M, "Pu", "20000", false, 0},
+        {DT_F5345_3M, "Pu", "-10000", false, 0},
+        {DT_F5345_1M, "Se", "1301", false, 0},
+        {DT_F5345_1M, "Se", "1300", true, 1300},
     };
-    std::map<DevType, int> index;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key + " = [" + c.file_value + "] on model " + std::to_string(c.model));
-        if (index.count(c.model) == 0)
-            index[c.model] = Connect(c.model, next_address++, BR_19200);
-        emulator.SetSetting(index[c.model], c.key, c.device_value);
-        ReadCurrent(unsigned(index[c.model]));
-        if (HasFatalFailure())
-            return;
+        manager->SetCurrentDevType(c.model);
+        // Settings that differ from every value of the table.
+        dev().SetRange(c.model == DT_F5345_1M ? RNG_TC_K : RNG_2_10V);
+        dev().SetScale(-5, 1200);
+        dev().SetScaleType(SCALE_LINEAR);
+        dev().SetDiscreteBrightness(5);
+        dev().SetDigitalBrightness(5);
+        dev().SetAvgPeriod(5);
+        dev().SetPointPos(1);
+        dev().SetBreakVal(5);
+        dev().SetDiResetTime(5);
+        dev().SetPidSpValue(5);
+        dev().SetPidPrFieldValue(5);
+        dev().SetPidDiff(5);
+        dev().SetSPHysteresisById(0, 5);
+        dev().SetSPTypeById(0, SP_LESS);
+        dev().SetSPTypeById(1, SP_LESS);
+        for (unsigned i = 0; i < 4; ++i)
+            dev().LoadSPValueById(i, 5);
+        const bool universal = c.model > DT_SPARE_65;
+        const SettingAccess* row = FindSettingAccess(c.key, universal);
+        ASSERT_NE(row, nullptr);
+        const int before = row->get(dev());
         const std::string name = DeviceObj::get_name_from_type(c.model);
-        LoadAndApply(WriteItems("value.cfd", {{"Dn", name}, {c.key, c.file_value}}));
-        EXPECT_EQ(c.get(dev()), c.expected);
-        EXPECT_EQ(Marked(), Names{c.key});
+        const Names not_applied =
+            LoadAndApply(WriteItems("value.cfd", {{"Dn", name}, {c.key, c.file_value}}));
+        const bool reported =
+            std::find(not_applied.begin(), not_applied.end(), c.key) != not_applied.end();
+        EXPECT_EQ(reported, !c.applied);
+        EXPECT_EQ(row->get(dev()), c.applied ? c.expected : before);
+        EXPECT_EQ(Marked(), c.applied ? Names{c.key} : Names{});
     }
+}
+
+// The scale start and end of a file are applied as a pair, whatever the
+// edited scale was: (edited scale, file scale) -> the file's scale.
+TEST_F(ManagerConfigTest, ScaleOfTheFileIsAppliedAsAPair)
+{
+    struct Case {
+        DevType model;
+        Ranges edited_range;
+        int edited_start;
+        int edited_end;
+        Ranges file_range;
+        int file_start;
+        int file_end;
+    };
+    const std::vector<Case> cases = {
+        {DT_F5321_21, RNG_0_10V, 0, 100, RNG_0_10V, 500, 900},
+        {DT_F5321_21, RNG_0_10V, 500, 900, RNG_0_10V, 0, 100},
+        {DT_F5321_21, RNG_0_10V, 0, 100, RNG_0_10V, 100, 200},
+        {DT_F5321_21, RNG_0_10V, -5000, -4000, RNG_0_10V, 5000, 6000},
+        {DT_F5321_21, RNG_0_10V, 5000, 6000, RNG_0_10V, -5000, -4000},
+        {DT_F5322_91, RNG_0_10V, 9000, 9999, RNG_0_10V, -999, -998},
+        {DT_F5345_3M, RNG_UNI_0_10V, -9999, -500, RNG_RTD_100P, -200, 600},
+        {DT_F5345_3M, RNG_UNI_0_10V, 1500, 2000, RNG_TC_L, -100, 800},
+        {DT_F5345_3M, RNG_RTD_50M, -50, 200, RNG_UNI_0_10V, -9999, 9999},
+        {DT_F5345_1M, RNG_UNI_0_10V, 0, 100, RNG_TC_K, 500, 1300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "model " << c.model << " edited " << c.edited_start
+                                        << ".." << c.edited_end << " file " << c.file_start
+                                        << ".." << c.file_end);
+        manager->SetCurrentDevType(c.model);
+        dev().SetRange(c.edited_range);
+        ASSERT_TRUE(dev().SetScale(c.edited_start, c.edited_end));
+        char code[8] = {};
+        BuildStrForRange(code, sizeof code, c.file_range);
+        const Names not_applied = LoadAndApply(WriteItems(
+            "scale.cfd", {{"Dn", DeviceObj::get_name_from_type(c.model)},
+                          {"Id", code},
+                          {"Sb", std::to_string(c.file_start)},
+                          {"Se", std::to_string(c.file_end)}}));
+        EXPECT_EQ(dev().GetRange(), c.file_range);
+        EXPECT_EQ(dev().GetRangeMin(), c.file_start);
+        EXPECT_EQ(dev().GetRangeMax(), c.file_end);
+        for (const char* name : {"Id", "Sb", "Se"}) {
+            EXPECT_EQ(std::count(not_applied.begin(), not_applied.end(), name), 0) << name;
+            EXPECT_TRUE(manager->GetCmdState(name, CMD_STATE_CHANGED)) << name;
+        }
+    }
+
+    // A pair that cannot stand keeps the edited scale, edge by edge.
+    struct Refused {
+        std::map<std::string, std::string> items;
+        int start;
+        int end;
+        Names reported;
+    };
+    const std::vector<Refused> refused = {
+        {{{"Sb", "900"}, {"Se", "500"}}, 0, 100, {"Sb", "Se"}},
+        {{{"Sb", "700"}, {"Se", "700"}}, 0, 100, {"Sb", "Se"}},
+        {{{"Sb", "300"}}, 0, 100, {"Sb", "Se"}},
+        {{{"Sb", "50"}}, 50, 100, {"Se"}},
+        {{{"Se", "-20"}}, 0, 100, {"Sb", "Se"}},
+        {{{"Sb", "-20000"}, {"Se", "700"}}, 0, 700, {"Sb"}},
+    };
+    for (const Refused& r : refused) {
+        SCOPED_TRACE(testing::Message() << r.start << ".." << r.end);
+        manager->SetCurrentDevType(DT_F5321_21);
+        ASSERT_TRUE(dev().SetScale(0, 100));
+        auto items = r.items;
+        items["Dn"] = "F5321.21";
+        Names not_applied = LoadAndApply(WriteItems("pair.cfd", items));
+        Names scale_reported;
+        for (const char* name : {"Sb", "Se"}) {
+            if (std::count(not_applied.begin(), not_applied.end(), name) != 0)
+                scale_reported.push_back(name);
+            EXPECT_NE(manager->GetCmdState(name, CMD_STATE_CHANGED),
+                      std::count(scale_reported.begin(), scale_reported.end(), name) != 0)
+                << name;
+        }
+        EXPECT_EQ(scale_reported, r.reported);
+        EXPECT_EQ(dev().GetRangeMin(), r.start);
+        EXPECT_EQ(dev().GetRangeMax(), r.end);
+    }
+}
+
+// After the scale, values that must lie inside it are pulled inside, as the
+// settings editor does after a scale edit, and marked when they move; the
+// break value is kept within what the new range allows.
+TEST_F(ManagerConfigTest, ValuesThatDependOnTheScaleArePulledInside)
+{
+    manager->SetCurrentDevType(DT_F5321_21);
+    ASSERT_TRUE(dev().SetScale(0, 1000));
+    for (unsigned i = 0; i < 4; ++i)
+        dev().LoadSPValueById(i, int(100 * (i + 1)));
+    dev().LoadSPValueById(3, 700);
+    LoadAndApply(WriteItems("fixed.cfd", {{"Dn", "F5321.21"}, {"Sb", "250"}, {"Se", "600"}}));
+    EXPECT_EQ((std::vector<int>{dev().GetSPValueById(0), dev().GetSPValueById(1),
+                                dev().GetSPValueById(2), dev().GetSPValueById(3)}),
+              (std::vector<int>{250, 250, 300, 600}));
+    EXPECT_EQ(Marked(), (Names{"Sb", "Se", "U1d", "U2d", "U4d"}));
+
+    manager->SetCurrentDevType(DT_F5345_3M);
+    ASSERT_TRUE(dev().SetScale(0, 1000));
+    dev().SetSPValueById(0, 100);
+    dev().SetSPValueById(1, 800);
+    dev().SetPidSpValue(950);
+    LoadAndApply(WriteItems("universal.cfd", {{"Dn", "F5345.3M"}, {"Sb", "200"}, {"Se", "900"}}));
+    EXPECT_EQ(dev().GetAdvSpValueById(0), 200);
+    EXPECT_EQ(dev().GetAdvSpValueById(1), 800);
+    EXPECT_EQ(dev().GetPidSpValue(), 900);
+    EXPECT_EQ(Marked(), (Names{"Sb", "Se", "U1d", "Pu"}));
+
+    // 2-10 V to 4-20 mA: a file without a break value for the new range.
+    manager->SetCurrentDevType(DT_F5345_3M);
+    dev().SetRange(RNG_UNI_2_10V);
+    dev().SetBreakVal(1500);
+    char code[8] = {};
+    BuildStrForRange(code, sizeof code, RNG_4_20MA);
+    const Names not_applied =
+        LoadAndApply(WriteItems("range.cfd", {{"Dn", "F5345.3M"}, {"Id", code}}));
+    EXPECT_EQ(dev().GetRange(), RNG_4_20MA);
+    EXPECT_EQ(dev().GetBreakVal(), 400);
+    EXPECT_EQ(Marked(), (Names{"Id", "Ib"}));
+    EXPECT_EQ(std::count(not_applied.begin(), not_applied.end(), "Ib"), 1);
 }
 
 // A file with one byte changed is refused and empties what the previous load
@@ -463,6 +630,136 @@ TEST_F(ManagerConfigTest, MissingKeyIsReportedAndUnmarked)
     EXPECT_EQ(dev().GetAvgPeriod(), 30u);
     EXPECT_EQ(dev().GetRangeMax(), 900);
     EXPECT_EQ(dev().GetSPValueById(3), 3);
+}
+
+// ---- Saved then loaded: the saved settings, exactly --------------------------
+
+// Every value the settings model holds, saved or not.
+std::vector<long long> Fingerprint(const DeviceObj& d)
+{
+    std::vector<long long> v = {
+        d.GetDevType(), d.GetAddress(), d.GetBaunRate(), d.GetRange(), d.GetRangeMin(),
+        d.GetRangeMax(), d.GetPointPos(), d.GetScaleType(), d.GetScaleView(), d.GetAvgPeriod(),
+        d.GetFlashing(), d.GetBreakVal(), d.GetDiRegim(), d.GetDiResetTime(),
+        d.GetDiscreteBrightness(), d.GetDigitalBrightness(), d.GetScaleFromMid(),
+        d.GetBacklight(), d.GetPidSpValue(), d.GetPidPrField(), d.GetPidDiff(),
+        d.GetPidIntegrate()};
+    for (unsigned i = 0; i < 4; ++i) {
+        v.push_back(d.GetSPValueById(i));
+        v.push_back(d.GetSPStateById(i));
+    }
+    for (unsigned i = 0; i < 2; ++i) {
+        v.push_back(d.GetAdvSpValueById(i));
+        v.push_back(d.GetAdvSpTypeById(i));
+        v.push_back(d.GetAdvSpHystById(i));
+        v.push_back(d.GetAdvSpRelayById(i));
+    }
+    return v;
+}
+
+// Settings a device of model `type` may hold, drawn at random through the
+// setters: a range of the model, a scale inside its limits, the values that
+// depend on the scale inside it, everything else anywhere in its domain.
+DeviceObj RandomSettings(DevType type, std::mt19937& rng)
+{
+    auto pick = [&rng](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(rng);
+    };
+    DeviceObj d(type);
+    if (type > DT_SPARE_65) {
+        static const std::pair<SignalType, int> kLists[] = {
+            {SIG_CURRENT, 5}, {SIG_UNI_VOLTAGE, 7}, {SIG_TC, 2}, {SIG_RTD, 6}};
+        const auto& list = kLists[pick(0, 3)];
+        d.SetRange(d.GetRangeById(list.first, unsigned(pick(0, list.second - 1))));
+    } else {
+        d.SetRange(d.GetRangeById(unsigned(pick(0, 13))));
+    }
+    int low = -DeviceObj::kScaleMax;
+    while (!d.IsScaleValue(low))
+        ++low;
+    int high = DeviceObj::kScaleMax;
+    while (!d.IsScaleValue(high))
+        --high;
+    const int start = pick(low, high - 1);
+    const int end = pick(start + 1, high);
+    EXPECT_TRUE(d.SetScale(start, end));
+    std::vector<int> sp = {pick(start, end), pick(start, end), pick(start, end), pick(start, end)};
+    std::sort(sp.begin(), sp.end());
+    for (unsigned i = 0; i < 4; ++i) {
+        d.LoadSPValueById(i, sp[i]);
+        d.SetSPStateById(i, pick(0, 1) != 0);
+    }
+    for (unsigned i = 0; i < 2; ++i) {
+        if (type > DT_SPARE_65)
+            d.SetSPValueById(i, pick(start, end));
+        d.SetSPTypeById(i, pick(SP_OFF, SP_MORE));
+        d.SetSPHysteresisById(i, pick(0, DeviceObj::kHystMax));
+        d.SetSPRelayById(i, pick(0, 1) != 0);
+    }
+    d.SetPidSpValue(pick(start, end));
+    d.SetPidPrFieldValue(pick(0, DeviceObj::kPidMax));
+    d.SetPidDiff(pick(0, DeviceObj::kPidMax));
+    d.SetPidIntegrate(pick(0, DeviceObj::kPidMax));
+    d.SetPointPos(unsigned(pick(0, int(DeviceObj::kPointPosMax))));
+    d.SetBreakVal(pick(0, DeviceObj::kBreakVal10V));
+    d.SetDiscreteBrightness(unsigned(pick(0, int(DeviceObj::kBrightnessMax))));
+    d.SetDigitalBrightness(unsigned(pick(0, int(DeviceObj::kBrightnessMax))));
+    d.SetAvgPeriod(unsigned(pick(0, int(DeviceObj::kAvgPeriodMax))));
+    d.SetScaleType(ScaleType(pick(SCALE_LINEAR, SCALE_QUADRATIC)));
+    d.SetScaleView(ScaleView(pick(VIEW_COLUMN, VIEW_SPOT)));
+    d.SetDiRegim(unsigned(pick(0, int(DeviceObj::kDiRegimMax))));
+    d.SetDiResetTime(unsigned(pick(0, int(DeviceObj::kResetTimeLimit) - 1)));
+    d.SetFlashing(pick(0, 1) != 0);
+    d.SetScaleFromMid(pick(0, 1) != 0);
+    d.SetBaklight(pick(0, 1) != 0);
+    return d;
+}
+
+// For every model: settings saved, then loaded onto a device whose edited
+// settings differ, give back exactly the saved settings, so that a save after
+// the load writes the very same bytes; loading the file a second time changes
+// nothing more.
+TEST_F(ManagerConfigTest, SavedSettingsComeBackExactly)
+{
+    constexpr unsigned kSeed = 20240917;
+    constexpr int kRounds = 12;
+    std::mt19937 rng(kSeed);
+    const std::string saved_path = File("saved.cfd");
+    const std::string again_path = File("again.cfd");
+    for (int t = 0; t < kDevTypeCount; ++t) {
+        const DevType type = DevType(t);
+        if (DeviceObj::get_name_from_type(type) == "---")
+            continue;
+        for (int round = 0; round < kRounds; ++round) {
+            SCOPED_TRACE(testing::Message() << "seed " << kSeed << " model " << t << " round "
+                                            << round);
+            const DeviceObj saved = RandomSettings(type, rng);
+            const DeviceObj edited = RandomSettings(type, rng);
+            manager->SetCurrentDevType(type);
+            dev() = saved;
+            ASSERT_TRUE(manager->SaveConfig(saved_path));
+            dev() = edited;
+
+            const Names not_applied = LoadAndApply(saved_path);
+            const bool break_saved = saved.IsBreakValAllowed();
+            const Names expected_missing =
+                manager->IsCmdAllowed("Ib", CMD_TYPE_SETTING) && !break_saved ? Names{"Ib"}
+                                                                              : Names{};
+            EXPECT_EQ(not_applied, expected_missing);
+            for (const std::string& name : Without(AllowedSettings(), not_applied))
+                EXPECT_TRUE(manager->GetCmdState(name, CMD_STATE_CHANGED)) << name;
+            ASSERT_TRUE(manager->SaveConfig(again_path));
+            EXPECT_EQ(ReadBytes(again_path), ReadBytes(saved_path));
+
+            const std::vector<long long> once = Fingerprint(dev());
+            const Names marked_once = Marked();
+            EXPECT_EQ(LoadAndApply(saved_path), not_applied);
+            EXPECT_EQ(Fingerprint(dev()), once);
+            EXPECT_EQ(Marked(), marked_once);
+            if (HasFailure())
+                return;
+        }
+    }
 }
 
 // ---- Rollback ----------------------------------------------------------------

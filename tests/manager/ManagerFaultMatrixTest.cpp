@@ -395,21 +395,14 @@ TEST_P(ManagerFaultMatrixTest, OperationMeetsLineFault)
     ExpectKeyFrames(seen, fault, cell.outcome);
     EXPECT_EQ(Listed(), ListAfter(cell.op, cell.outcome));
 
-    // The edited settings: a read that succeeded holds the device's values,
-    // one that failed what came before the key frame; nothing else touches them.
+    // The edited settings: a read that succeeded holds the device's values;
+    // a failed read, like every other operation, leaves them as they were.
     const std::vector<std::string> names = ReadMnemonics(*manager);
-    if (cell.op == Op::Read && cell.outcome == Outcome::Real) {
-        ExpectSettings(dev(), second, names);
-    } else if (cell.op == Op::Read) {
-        ASSERT_EQ(names.back(), op.key);
-        ExpectSettings(dev(), second, std::vector<std::string>(names.begin(), names.end() - 1));
-    } else {
-        ExpectSettings(dev(), edited, names);
-    }
+    const bool read_anew = cell.op == Op::Read && cell.outcome == Outcome::Real;
+    ExpectSettings(dev(), read_anew ? second : edited, names);
     // The snapshot: taken again by a read that succeeded, kept by everything else.
     manager->RestoreOriginSett();
-    ExpectSettings(dev(), cell.op == Op::Read && cell.outcome == Outcome::Real ? second : first,
-                   names);
+    ExpectSettings(dev(), read_anew ? second : first, names);
 
     if (cell.op == Op::Write && cell.outcome == Outcome::Real) {
         EXPECT_EQ(emulator.GetSetting(target, "Sb"), kEditedScaleStart);

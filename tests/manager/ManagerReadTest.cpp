@@ -124,7 +124,7 @@ TEST_F(ManagerReadTest, DeviceFallingSilentKeepsThePreviousSnapshot)
     EXPECT_FALSE(RunRead(0));
     EXPECT_EQ(manager->GetErrMsg(), Error(EW_ERR_CONNECTION));
     EXPECT_FALSE(manager->IsPortOpen());
-    EXPECT_EQ(dev().GetPointPos(), 2u);  // what was read before the failure stays
+    EXPECT_EQ(dev().GetPointPos(), 0u);  // nothing of the failed read stays
 
     manager->RestoreOriginSett();  // the snapshot is still the first read
     EXPECT_EQ(dev().GetDiscreteBrightness(), 7u);

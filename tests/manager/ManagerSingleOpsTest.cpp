@@ -437,8 +437,8 @@ TEST_F(ManagerSingleOpsTest, OtherCalibrationStepsSendNothing)
 
 // ---- Without a device to talk to ------------------------------------------------
 
-// No current device, or an index the list no longer has: nothing is sent and
-// nothing changes.
+// No current device, or the current device no longer listed: nothing is sent
+// and nothing changes.
 TEST_F(ManagerSingleOpsTest, OperationsNeedACurrentDevice)
 {
     struct Case {
@@ -449,9 +449,9 @@ TEST_F(ManagerSingleOpsTest, OperationsNeedACurrentDevice)
     Current(DT_DI5321_3, 2, BR_9600);
     const std::vector<Case> cases = {
         {"no current device", [this] { manager->SetCurrentDeviceId(-1); }},
-        {"stale index", [this] {
+        {"current device deleted", [this] {
              manager->SetCurrentDeviceId(1);
-             manager->RemoveDevFromList(0);
+             manager->RemoveDevFromList(1);
          }},
     };
     for (const Case& c : cases) {

@@ -122,6 +122,107 @@ TEST_F(ManagerWriteTest, AddressChangeAnsweredFromTheOldAddressFails)
     EXPECT_EQ(manager->GetDevListPtr()->at(0).address, 5u);
 }
 
+// Two devices must never answer at one address: an address another listed
+// device of the port holds is refused before the line is opened.  The
+// device's own address is no conflict.
+TEST_F(ManagerWriteTest, AddressChangeOntoAListedAddressIsRefusedBeforeAnythingIsSent)
+{
+    struct Case {
+        const char* name;
+        unsigned address;
+        bool written;
+    };
+    const std::vector<Case> cases = {
+        {"another listed device's address", 7, false},
+        {"its own address", 5, true},
+    };
+    const int id = Connect(DT_F5321_21, 5, BR_19200);
+    const int neighbour = Connect(DT_F5321_21, 7, BR_19200);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReadCurrent(0);
+        emulator.ClearLogs();
+        dev().SetAddress(c.address);
+        dev().SetAvgPeriod(25);
+        Change("Da");
+        Change("Si");
+        testing::internal::CaptureStdout();
+        const bool ok = RunWrite();
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(ok, c.written) << manager->GetErrMsg();
+        if (c.written) {
+            EXPECT_EQ(Mnemonics(id), (std::vector<std::string>{"Dn", "Da", "Si"}));
+            continue;
+        }
+        EXPECT_NE(out.find("failed to change address - this one in use!\n"), std::string::npos)
+            << out;
+        EXPECT_EQ(manager->GetErrMsg(), Error(EW_ERR_WRITE));
+        EXPECT_TRUE(emulator.Frames().empty());
+        EXPECT_FALSE(manager->IsPortOpen());
+        EXPECT_EQ(emulator.GetAddress(id), 5u);
+        EXPECT_EQ(emulator.GetAddress(neighbour), 7u);
+        EXPECT_EQ(manager->GetDevListPtr()->at(0).address, 5u);
+        EXPECT_EQ(manager->GetDevListPtr()->at(1).address, 7u);
+        EXPECT_TRUE(manager->GetCmdState("Da", CMD_STATE_CHANGED));
+        manager->ClearErrMsg();
+    }
+}
+
+// "Da" and "Dv" that get no valid acknowledgement: before the error is
+// reported the device is asked for its model at the new address or speed,
+// then at the old one, and the list names where it answers.  Garbled and
+// wrongly echoed acknowledgements come from a device that took the change;
+// a silent or refusing device kept its old link settings.
+TEST_F(ManagerWriteTest, UnacknowledgedLinkChangeLeavesTheListWhereTheDeviceAnswers)
+{
+    struct Case {
+        const char* mnemonic;
+        EmuFault fault;
+        bool moved;
+    };
+    const std::vector<Case> cases = {
+        {"Da", EmuFault::Garbage, true},       {"Da", EmuFault::WrongAddress, true},
+        {"Da", EmuFault::Silent, false},       {"Da", EmuFault::RefuseWrites, false},
+        {"Dv", EmuFault::Garbage, true},       {"Dv", EmuFault::WrongAddress, true},
+        {"Dv", EmuFault::Silent, false},       {"Dv", EmuFault::RefuseWrites, false},
+    };
+    int case_no = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.mnemonic << " fault " << int(c.fault));
+        manager->RemoveDevFromList(-1);
+        const int id = ReadDevice(DT_F5321_21);
+        const bool address = std::string(c.mnemonic) == "Da";
+        if (address)
+            dev().SetAddress(17);
+        else
+            dev().SetBaunRate(BR_38400);
+        dev().SetAvgPeriod(25);
+        Change(c.mnemonic);
+        Change("Si");
+        EmuFaultConfig fault(c.fault);
+        fault.only_mnemonic = c.mnemonic;
+        emulator.SetFault(id, fault);
+
+        EXPECT_FALSE(RunWrite());
+        // A garbled acknowledgement is an unacknowledged write or no answer at all.
+        const std::string error = manager->GetErrMsg();
+        EXPECT_TRUE(error == Error(EW_ERR_WRITE) || error == Error(EW_ERR_CONNECTION)) << error;
+        EXPECT_TRUE(Values(id, "Si").empty());
+        EXPECT_FALSE(manager->IsPortOpen());
+        const ConnectionItem entry = manager->GetDevListPtr()->at(0);
+        EXPECT_EQ(entry.address, emulator.GetAddress(id));
+        EXPECT_EQ(entry.baud_rate, emulator.GetBaud(id));
+        EXPECT_EQ(entry.address, address && c.moved ? 17u : 5u);
+        EXPECT_EQ(entry.baud_rate, !address && c.moved ? BR_38400 : BR_19200);
+
+        emulator.ClearFault(id);
+        manager->ClearErrMsg();
+        ASSERT_TRUE(RunRead(0)) << manager->GetErrMsg();  // the list reaches the device
+        EXPECT_EQ(emulator.FramesOf(id, "Id").size(), 1u);
+        emulator.SetAddress(id, 0xE0 + unsigned(case_no++));  // out of the next case's way
+    }
+}
+
 TEST_F(ManagerWriteTest, NewBaudRateReopensTheLineAtTheNewSpeed)
 {
     const int id = ReadDevice(DT_F5321_21);

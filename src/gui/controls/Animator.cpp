@@ -37,8 +37,10 @@ void Animator::setup(int duration, QEasingCurve easing)
     setEasingCurve(easing);
 }
 
+// start() leaves a running animation where it is, so a new slide stops the old one first.
 void Animator::interpolate(const QVariant& start, const QVariant& end)
 {
+    stop();
     setStartValue(start);
     setEndValue(end);
     this->start();

@@ -51,6 +51,18 @@ void BaseDialog::InitDialog()
     setLayout(main_layout);
 }
 
+// A QPushButton in a dialog is auto-default unless told otherwise, and the
+// dialog makes the first one its default button as it shows: Enter in any
+// field would then press a button that talks to the device.
+void BaseDialog::showEvent(QShowEvent* event)
+{
+    for (QPushButton* button : findChildren<QPushButton*>()) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
+    QDialog::showEvent(event);
+}
+
 void BaseDialog::SetDlgSize(unsigned int w, unsigned int h)
 {
     setFixedSize(int(w) * kCell, int(h) * kCell);

@@ -31,6 +31,8 @@ public:
     static constexpr int kCell = 35;
 
 protected:
+    // No button of a dialog is a default button: Enter in a field presses nothing.
+    void showEvent(QShowEvent* event) override;
     void InitMainLayout();
     void handleButton();
 

@@ -127,6 +127,9 @@ void DiMeasureDlg::BuildEntryRow()
     percent_spin->setFixedWidth(kEntryWidth);
     percent_spin->setStyleSheet(spb_style);
     percent_spin->setToolTip(percent_tip);
+    // Every change is written to the device: a typed value counts once it is
+    // finished, not at each keystroke.
+    percent_spin->setKeyboardTracking(false);
     connect(percent_spin, QOverload<int>::of(&QSpinBox::valueChanged), this,
             &DiMeasureDlg::handleChangeVal);
 
@@ -139,6 +142,7 @@ void DiMeasureDlg::BuildEntryRow()
     value_dspin->setFixedWidth(kEntryWidth);
     value_dspin->setStyleSheet(dsp_style);
     value_dspin->setToolTip(UiText(manager, EW_SET_VALUE_PHYSICAL));
+    value_dspin->setKeyboardTracking(false);
     connect(value_dspin, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
             &DiMeasureDlg::handleChangeVal);
 

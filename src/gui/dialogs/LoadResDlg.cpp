@@ -31,9 +31,10 @@ void LoadResDlg::Init()
     result_tbl->setEditTriggers(QAbstractItemView::NoEditTriggers);
     result_tbl->setSelectionBehavior(QAbstractItemView::SelectRows);
     result_tbl->setSelectionMode(QAbstractItemView::NoSelection);
+    // On one line the Russian header is wider than the dialog: it takes two.
     const char* header = manager->IsAppEng()
                              ? "Following parameters were not changed:"
-                             : "При загрузке настроек следующие параметры не были изменены:";
+                             : "При загрузке настроек следующие\nпараметры не были изменены:";
     result_tbl->setHorizontalHeaderLabels({QString::fromUtf8(header)});
     main_layout->insertWidget(0, result_tbl);
 

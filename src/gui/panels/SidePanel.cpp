@@ -156,6 +156,9 @@ void SidePanel::BuildTable()
     dev_tbl = new QTableWidget(kTableRows, kTableColumns, this);
     dev_tbl->verticalHeader()->hide();
     dev_tbl->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Each column as wide as its widest text: the header's default minimum
+    // (the font's widest glyph) would widen the narrow number column.
+    dev_tbl->horizontalHeader()->setMinimumSectionSize(0);
     dev_tbl->setEditTriggers(QAbstractItemView::NoEditTriggers);
     dev_tbl->setSelectionBehavior(QAbstractItemView::SelectRows);
     dev_tbl->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -196,7 +199,8 @@ void SidePanel::SetTableSize()
     const int height = set_btn->mapToGlobal(QPoint(0, 0)).y() -
                        dev_tbl->mapToGlobal(QPoint(0, 0)).y() - 6;
     dev_tbl->setFixedSize(width, std::max(height, 0));
-    if (last_row >= 0)
+    // A scan may have emptied the row read last: an empty row is not selected.
+    if (HasDevice(last_row))
         dev_tbl->setCurrentCell(last_row, 0);
 }
 
@@ -210,6 +214,13 @@ void SidePanel::handleTimer()
 
 void SidePanel::ManageScan()
 {
+    // A read or write holds the step machine while its warning box runs the
+    // event loop: the tick runs no step of it and waits for the machine.
+    const ManagerObj::Job job = manager->GetSMJob();
+    if (job != ManagerObj::Job::None && job != ManagerObj::Job::Scan) {
+        scan_timer->start(kTimerMs);
+        return;
+    }
     if (manager->GetSMState() == SM_DONE) {
         EndScan();
         return;
@@ -248,10 +259,10 @@ void SidePanel::onDoubleRow(int row, int col)
     if (HasDevice(row)) {
         last_row = row;
         emit ButtonSignal(row);
-    } else if (last_row == -1) {
-        dev_tbl->setCurrentIndex(QModelIndex());
-    } else {
+    } else if (HasDevice(last_row)) {
         dev_tbl->setCurrentCell(last_row, col);
+    } else {
+        dev_tbl->setCurrentIndex(QModelIndex());
     }
 }
 

@@ -1,3 +1,4 @@
+#include <QFontDatabase>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -74,6 +75,9 @@ private:
     }
 
 private slots:
+    // The switch asks for "Ubuntu": the bundled face, as in the window, so that
+    // the painted text does not depend on the fonts of the machine.
+    void initTestCase() { QVERIFY(QFontDatabase::addApplicationFont("://resource/Ubuntu-B.ttf") >= 0); }
     void sizeHintFollowsTextAndMargin_data();
     void sizeHintFollowsTextAndMargin();
     void hiddenSetStateTakesEffectAtOnce_data();
@@ -178,10 +182,12 @@ void SwitchTest::checkingMidSlideStartsFromOffEnd()
     slide->setCurrentTime(75);
     QCOMPARE(sw.GetThumbPos(), 17);
 
-    Click(sw);  // checking slides from the off end again
+    Click(sw);  // checking slides from the off end again, from the start of the slide
     QCOMPARE(slide->startValue().toInt(), 0);
     QCOMPARE(slide->endValue().toInt(), 68);
     QCOMPARE(slide->state(), QAbstractAnimation::Running);
+    QCOMPARE(slide->currentTime(), 0);
+    QCOMPARE(sw.GetThumbPos(), 0);
 }
 
 void SwitchTest::brushColourReplacesOnColours()

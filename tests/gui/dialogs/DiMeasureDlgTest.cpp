@@ -1,6 +1,7 @@
 // The set-value dialog of the DI models against an emulated device: the
 // first write at opening, percent and unit entry, the written codes, the
 // read-back and a device that does not answer.
+#include <QAbstractSpinBox>
 #include <QDoubleSpinBox>
 #include <QLCDNumber>
 #include <QLabel>
@@ -101,6 +102,8 @@ private slots:
     void openingWritesHalfScale();
     void percentAndValueFollowEachOther_data();
     void percentAndValueFollowEachOther();
+    void typedValueIsTakenWhenFinished_data();
+    void typedValueIsTakenWhenFinished();
     void sliderEndsWriteScaleEdges();
     void unitSwitchWritesNothing();
     void displayDigitsPerModel_data();
@@ -189,6 +192,62 @@ void DiMeasureDlgTest::percentAndValueFollowEachOther()
     QCOMPARE(dialog->value_dspin->value(), value);
     QCOMPARE(line.Mnemonics(), (QStringList{"Ih", "Ir"}));
     QCOMPARE(line.emulator.LastShownCode(line.id), line.Code(dialog->value));
+}
+
+void DiMeasureDlgTest::typedValueIsTakenWhenFinished_data()
+{
+    QTest::addColumn<int>("point");
+    QTest::addColumn<int>("scale_end");  // raw, the start is 0
+    QTest::addColumn<bool>("unit_entry");
+    QTest::addColumn<QString>("typed");  // '.' stands for the box's decimal point
+    QTest::addColumn<int>("percent");
+    QTest::addColumn<double>("value");
+
+    QTest::newRow("0.5 on 0..1") << 3 << 1000 << true << "0.5" << 50 << 0.5;
+    QTest::newRow("0.999 on 0..1") << 3 << 1000 << true << "0.999" << 99 << 0.999;
+    QTest::newRow("12.5 on 0..150.0") << 1 << 1500 << true << "12.5" << 8 << 12.5;
+    QTest::newRow("45 percent on 0..150.0") << 1 << 1500 << false << "45" << 45 << 67.5;
+}
+
+// Typed as the user does, key by key, ended with Return: one write of the
+// finished value, and the box shows what was typed.
+void DiMeasureDlgTest::typedValueIsTakenWhenFinished()
+{
+    QFETCH(int, point);
+    QFETCH(int, scale_end);
+    QFETCH(bool, unit_entry);
+    QFETCH(QString, typed);
+    QFETCH(int, percent);
+    QFETCH(double, value);
+
+    Line line(DT_DI5321_2);
+    line.emulator.SetSetting(line.id, "Sp", point);
+    line.emulator.SetSetting(line.id, "Sb", 0);
+    line.emulator.SetSetting(line.id, "Se", scale_end);
+    QVERIFY(line.Read());
+    auto dialog = Open(line);
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    dialog->percent_slider->setValue(10);
+    if (unit_entry)
+        dialog->unit_btn->click();
+    QAbstractSpinBox* box = unit_entry ? static_cast<QAbstractSpinBox*>(dialog->value_dspin)
+                                       : dialog->percent_spin;
+    line.emulator.ClearLogs();
+
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, typed.replace('.', dialog->value_dspin->locale().decimalPoint()));
+    QVERIFY(line.Mnemonics().isEmpty());  // nothing is sent while typing
+    QTest::keyClick(box, Qt::Key_Return);
+
+    QCOMPARE(line.Mnemonics(), (QStringList{"Ih", "Ir"}));
+    QCOMPARE(line.emulator.LastShownCode(line.id), line.Code(float(value)));
+    QCOMPARE(dialog->percent, percent);
+    QCOMPARE(dialog->percent_slider->value(), percent);
+    QCOMPARE(dialog->percent_spin->value(), percent);
+    QCOMPARE(dialog->value_dspin->value(), value);
+    QCOMPARE(dialog->unit_btn->text(), unit_entry ? QString("u") : QString("%"));
 }
 
 void DiMeasureDlgTest::sliderEndsWriteScaleEdges()

@@ -48,7 +48,7 @@ void LoadResDlgTest::frame_data()
     QTest::newRow("english") << kEnglish << "Following parameters were not changed:" << "Close";
     QTest::newRow("russian")
         << kRussian
-        << QString::fromUtf8("При загрузке настроек следующие параметры не были изменены:")
+        << QString::fromUtf8("При загрузке настроек следующие\nпараметры не были изменены:")
         << QString::fromUtf8("Закрыть");
 }
 

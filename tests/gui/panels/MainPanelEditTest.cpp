@@ -186,6 +186,8 @@ private slots:
     void rangeChangeMovesBreakRow();
     void scaleEditPullsSetpoints();
     void scaleEditWithoutSetpoints();
+    void scaleEditOnPidModel_data();
+    void scaleEditOnPidModel();
     void unknownSenderChangesNothing();
 };
 
@@ -438,6 +440,46 @@ void MainPanelEditTest::scaleEditWithoutSetpoints()
     QCOMPARE(bench.dev().GetRangeMax(), 1500);
     QCOMPARE(panel->scale_max_edit->text(), QString("+1.500"));
     QCOMPARE(Marked(bench, kAllCommands), QStringList{"Se"});
+}
+
+void MainPanelEditTest::scaleEditOnPidModel_data()
+{
+    QTest::addColumn<bool>("end");  // the scale end edited, else the start
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("pid_before");
+    QTest::addColumn<int>("pid_after");
+    QTest::addColumn<QStringList>("marks");
+    QTest::newRow("end below the PID setpoint")
+        << true << "0500" << 800 << 500 << QStringList{"Se", "U1d", "U2d", "U1v", "U2v", "Pu"};
+    QTest::newRow("start above the PID setpoint")
+        << false << "0300" << 100 << 300 << QStringList{"Sb", "U1d", "U2d", "U1v", "U2v", "Pu"};
+}
+
+// On the PID model the scale tail also moves the PID setpoint inside the new
+// scale and marks it, so that the write sends it.
+void MainPanelEditTest::scaleEditOnPidModel()
+{
+    QFETCH(bool, end);
+    QFETCH(QString, typed);
+    QFETCH(int, pid_before);
+    QFETCH(int, pid_after);
+    QFETCH(QStringList, marks);
+
+    Bench bench{DT_F5345_3M};
+    DeviceObj& d = bench.dev();
+    d.SetRange(RNG_TC_K);
+    d.SetRangeMin(0);
+    d.SetRangeMax(1000);
+    d.SetPidSpValue(pid_before);
+    QCOMPARE(d.GetPidSpValue(), pid_before);
+    auto panel = bench.Build();
+
+    Type(end ? panel->scale_max_edit : panel->scale_min_edit, typed);
+
+    QCOMPARE(d.GetPidSpValue(), pid_after);
+    QCOMPARE(panel->pid_sp_edit->text(), QString("+%1").arg(pid_after, 4, 10, QChar('0')));
+    QCOMPARE(Marked(bench, kAllCommands), marks);
+    QVERIFY(!panel->write_btn->icon().isNull());
 }
 
 void MainPanelEditTest::unknownSenderChangesNothing()

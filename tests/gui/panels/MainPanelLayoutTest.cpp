@@ -14,6 +14,7 @@
 #include "MainPanelProbe.h"
 #include "gui/controls/ColorZone.h"
 #include "gui/controls/Switch.h"
+#include "manager/ManagerObj.h"
 
 namespace {
 
@@ -137,6 +138,103 @@ void Unusual(DeviceObj& d)
     d.SetPidPrFieldValue(33);
 }
 
+// A widget and the dictionary word it shows: its text, or its tool tip.
+struct Worded {
+    const QWidget* widget;
+    EWord word;
+    bool tip;
+};
+
+std::vector<Worded> Words(const PanelProbe& p, bool universal)
+{
+    std::vector<Worded> words = {
+        {p.range_lbl, universal ? EW_SIGNAL_TYPE_RANGE : EW_RANGE, false},
+        {p.scale_lbl, EW_SCALE, false},
+        {p.point_lbl, EW_POINT_POS, false},
+        {p.scale_type_lbl, EW_SCALE_TYPE, false},
+        {p.scale_view_lbl, EW_SCALE_VIEW, false},
+        {p.scale_mid_lbl, EW_SCALE_FROM_MIDDLE, false},
+        {p.avg_lbl, EW_COUNT_OF_AVERAGE, false},
+        {p.flash_lbl, EW_FLASHING, false},
+        {p.break_lbl, EW_BREAK_AT_VALUE, false},
+        {p.di_mode_lbl, EW_DATA_TRANSFER_MODE, false},
+        {p.reset_time_lbl, EW_RESETTING_SIGNAL_TO_ZERO, false},
+        {p.setpoints_lbl, EW_SETPOINTS, false},
+        {p.sp_value_lbl, EW_VALUE, false},
+        {p.adv_value_lbl, EW_VALUE, false},
+        {p.sp_state_lbl, EW_CONDITION, false},
+        {p.sp_type_lbl, EW_SETPOINT_TYPE, false},
+        {p.hyst_lbl, EW_HYSTERESIS, false},
+        {p.relay_lbl, EW_RELAY, false},
+        {p.color_zone_lbl, EW_COLOR_ZONE, false},
+        {p.disc_bright_lbl, EW_DISCRETE_INDICATOR_BRIGHTNESS, false},
+        {p.dig_bright_lbl, EW_DIGITAL_INDICATOR_BRIGHTNESS, false},
+        {p.backlight_lbl, EW_BACKLIGHT, false},
+        {p.pid_sp_lbl, EW_PID_SETPOINT, false},
+        {p.pid_band_lbl, EW_PROPORTIONAL_BAND, false},
+        {p.pid_diff_lbl, EW_DERIVATIVE_TIME, false},
+        {p.pid_int_lbl, EW_INTEGRAL_TIME, false},
+        {p.address_lbl, EW_DEVICE_ADDRESS, false},
+        {p.baud_lbl, EW_BAUD_RATE, false},
+        {p.load_btn, EW_LOAD, false},
+        {p.save_btn, EW_SAVE, false},
+        {p.calib_btn, EW_CALIBRATION, false},
+        {p.measure_btn, EW_MEASURE, false},
+        {p.rollback_btn, EW_ROLLBACK, false},
+        {p.read_btn, EW_READ, false},
+        {p.write_btn, EW_WRITE, false},
+        {p.load_btn, EW_TIP_LOAD_SETTINGS_FROM_FILE, true},
+        {p.save_btn, EW_TIP_SAVE_SETTINGS_TO_FILE, true},
+        {p.signal_cmb, EW_TIP_SELECT_SIGNAL_TYPE, true},
+        {p.range_cmb, EW_TIP_SELECT_RANGE, true},
+        {p.scale_min_edit, EW_TIP_SCALE_MINIMUM, true},
+        {p.scale_max_edit, EW_TIP_SCALE_MAXIMUM, true},
+        {p.point_cmb, EW_TIP_POINT_POSITION_SELECTION, true},
+        {p.scale_type_cmb, EW_TIP_SCALE_TYPE_SELECTION, true},
+        {p.scale_view_cmb, EW_TIP_VIEW_SELECTION, true},
+        {p.scale_mid_sw, EW_TIP_ON_OFF_SCALE_FROM_MIDDLE, true},
+        {p.avg_spin, EW_TIP_AVERAGE_COUNT, true},
+        {p.flash_sw, EW_TIP_ON_OFF_FLASHING_ON_BREAK, true},
+        {p.break_val_edit, EW_TIP_BREAK_VALUE, true},
+        {p.di_mode_cmb, EW_TIP_DATA_TRANSFER_MODE, true},
+        {p.reset_time_cmb, EW_TIP_RESET_TO_ZERO_TIME, true},
+        {p.backlight_sw, EW_TIP_ON_OFF_BACKLIGHT, true},
+        {p.disc_bright_spin, EW_TIP_DISCRETE_BRIGHTNESS, true},
+        {p.dig_bright_spin, EW_TIP_DIGITAL_BRIGHTNESS, true},
+        {p.pid_sp_edit, EW_TIP_PID_SETPOINT, true},
+        {p.pid_band_edit, EW_TIP_PID_PROPORTIONAL_BAND, true},
+        {p.pid_diff_edit, EW_TIP_PID_DERIVATIVE_TIME, true},
+        {p.pid_int_edit, EW_TIP_PID_INTEGRAL_TIME, true},
+        {p.address_spin, EW_TIP_DEVICE_ADDRESS, true},
+        {p.baud_cmb, EW_TIP_BAUD_RATE_SELECTION, true},
+        {p.calib_btn, EW_TIP_OPEN_CALIBRATION_DIALOG, true},
+        {p.measure_btn, EW_TIP_OPEN_MEASURE_DIALOG, true},
+        {p.rollback_btn, EW_TIP_ROLLBACK_CHANGES, true},
+        {p.read_btn, EW_TIP_REREAD_SETTINGS, true},
+        {p.write_btn, EW_TIP_WRITE_SETTINGS, true},
+    };
+    for (unsigned i = 0; i < 4; ++i) {
+        words.push_back({p.sp_value_edit[i], EWord(EW_TIP_SETPOINT_VALUE_1 + int(i)), true});
+        words.push_back({p.sp_state_sw[i], EWord(EW_TIP_ON_OFF_SETPOINT_1 + int(i)), true});
+    }
+    for (unsigned i = 0; i < 2; ++i) {
+        words.push_back({p.adv_value_edit[i], EWord(EW_TIP_SETPOINT_VALUE_1 + int(i)), true});
+        words.push_back({p.sp_type_cmb[i], EWord(EW_TIP_SP1_TYPE + int(i)), true});
+        words.push_back({p.hyst_edit[i], EWord(EW_TIP_SP1_HYSTERESIS + int(i)), true});
+        words.push_back({p.relay_sw[i], EWord(EW_TIP_ON_OFF_RELAY_1 + int(i)), true});
+    }
+    return words;
+}
+
+QString Shown(const QWidget* w, bool tip)
+{
+    if (tip)
+        return w->toolTip();
+    if (auto* label = qobject_cast<const QLabel*>(w))
+        return label->text();
+    return qobject_cast<const QAbstractButton*>(w)->text();
+}
+
 }  // namespace
 
 class MainPanelLayoutTest : public QObject {
@@ -157,6 +255,8 @@ private slots:
     void fixedLists();
     void resetTimesInRussian();
     void writeIconFollowsChanges();
+    void wordsOfLabelsAndTips_data();
+    void wordsOfLabelsAndTips();
 };
 
 void MainPanelLayoutTest::rowsShownPerModel_data()
@@ -446,5 +546,33 @@ void MainPanelLayoutTest::writeIconFollowsChanges()
     QCOMPARE(panel->write_btn->text(), QString("Write"));
 }
 
+void MainPanelLayoutTest::wordsOfLabelsAndTips_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<int>("language");
+    for (int language : {ManagerObj::kLanguageEnglish, ManagerObj::kLanguageRussian}) {
+        const char* name = language == ManagerObj::kLanguageEnglish ? "English" : "Russian";
+        QTest::addRow("universal 67, %s", name) << int(DT_F5345_2M) << language;
+        QTest::addRow("four setpoints 0, %s", name) << int(DT_F5321_21) << language;
+    }
+}
+
+// Every label and button shows its word and every editor carries its tool
+// tip, shown or hidden, in the program's language.
+void MainPanelLayoutTest::wordsOfLabelsAndTips()
+{
+    QFETCH(int, model);
+    QFETCH(int, language);
+    Bench bench{DevType(model), language};
+    auto panel = bench.Build();
+    for (const Worded& w : Words(*panel, model > DT_SPARE_65)) {
+        const QString shown = Shown(w.widget, w.tip);
+        const QString where =
+            QString("%1 word %2: %3").arg(w.widget->metaObject()->className()).arg(w.word).arg(shown);
+        QVERIFY2(shown == bench.Word(w.word), qPrintable(where));
+    }
+}
+
 QTEST_MAIN(MainPanelLayoutTest)
 #include "MainPanelLayoutTest.moc"
+

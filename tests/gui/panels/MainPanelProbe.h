@@ -79,6 +79,15 @@ public:
     using MainPanel::sp_state_lbl;
     using MainPanel::sp_type_lbl;
     using MainPanel::sp_value_lbl;
+    using MainPanel::address_lbl;
+    using MainPanel::baud_lbl;
+    using MainPanel::flash_lbl;
+    using MainPanel::pid_band_lbl;
+    using MainPanel::pid_diff_lbl;
+    using MainPanel::pid_sp_lbl;
+    using MainPanel::point_lbl;
+    using MainPanel::scale_lbl;
+    using MainPanel::scale_type_lbl;
 
     bool Shown(const QWidget* widget) const { return widget->isVisibleTo(this); }
 };

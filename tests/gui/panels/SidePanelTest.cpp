@@ -117,6 +117,7 @@ private slots:
     void scanAbort();
     void scanPortFails();
     void refreshPorts();
+    void secondPortSelected();
 };
 
 void SidePanelTest::buildsWidgets()
@@ -441,8 +442,12 @@ void SidePanelTest::scanFindsDevices()
 void SidePanelTest::scanAbort()
 {
     Line line;
+    for (unsigned address : {20u, 21u})
+        QVERIFY(line.List(DT_F5321_21, address, BR_9600) >= 0);
     auto panel = ShownPanel(line);
     QVERIFY(panel);
+    panel->DoubleClick(1);
+    QCOMPARE(panel->last_row, 1);
     QSignalSpy status(panel.get(), &SidePanel::SendStatus);
     QSignalSpy progress(panel.get(), &SidePanel::SendProgress);
     // The window's Abort button does just this.
@@ -458,6 +463,16 @@ void SidePanelTest::scanAbort()
     QTRY_VERIFY_WITH_TIMEOUT(!panel->scanning, 10000);
     QVERIFY(progress.count() <= 2);
     QCOMPARE(status.last().at(0).toString(), QString("OFF"));
+    // The scan took the port's devices off the list before it was stopped:
+    // the row read last is empty now and is not selected again.
+    QCOMPARE(line.Listed(), size_t(0));
+    QTest::qWait(5 * SidePanel::kTimerMs);  // the sizing tick after the refill
+    QVERIFY(!panel->scan_timer->isActive());
+    QCOMPARE(panel->SelectedRow(), -1);
+    QVERIFY(panel->RowButtonsDisabled());
+    panel->DoubleClick(4);  // an empty row does not bring the emptied one back either
+    QCOMPARE(panel->SelectedRow(), -1);
+    QVERIFY(panel->RowButtonsDisabled());
 
     // The flag was cleared at the end: a new scan asks its first address.
     ScanningTask task{line.Port(), 1, 3, {true, false, false, false}, false};
@@ -503,6 +518,67 @@ void SidePanelTest::refreshPorts()
     panel.refresh_btn->click();
     QCOMPARE(driver.BoxTitles(), QStringList{"Port search:"});
     QCOMPARE(panel.port_cmb->count(), 2);
+}
+
+// Two ports lead to the same emulated line; the second one is chosen. Add and
+// Scan work on it and leave the first port's entry alone; Clear empties both.
+void SidePanelTest::secondPortSelected()
+{
+    Line line;
+    line.sysfs.AddUsbSerial("ttyUSB1");
+    line.sysfs.AddDevLink("ttyUSB1", line.emulator.SlavePath());
+    QVERIFY(line.manager->SearchPorts());
+    line.emulator.AddDevice(DT_F5321_21, 1, BR_9600);
+    line.emulator.AddDevice(DT_F5345_1M, 2, BR_9600);
+    auto panel = ShownPanel(line);
+    QVERIFY(panel);
+    QCOMPARE(panel->port_cmb->count(), 2);
+    const std::string first = panel->port_cmb->itemText(0).toStdString();
+    const std::string second = panel->port_cmb->itemText(1).toStdString();
+    QVERIFY(line.manager->AddDeviceToList(ConnectionItem{first, DT_SPARE_04, 1, BR_9600, false}));
+    panel->FillTableData();
+    panel->port_cmb->setCurrentIndex(1);
+    auto ports = [&] {
+        QStringList listed;
+        for (const ConnectionItem& item : *line.manager->GetDevListPtr()) {
+            const char* port = item.port == first ? "first" : item.port == second ? "second" : "?";
+            listed << QString("%1:%2").arg(port).arg(item.address);
+        }
+        return listed;
+    };
+
+    int preset = 0;
+    {
+        ModalDriver add{{[&](QWidget* window) {
+            if (auto* dlg = dynamic_cast<DevAddDlg*>(window)) {
+                preset = int(dlg->GetCurItem().address);
+                ButtonNamed(dlg, "Add")->click();
+            }
+        }}};
+        panel->add_btn->click();
+    }
+    QCOMPARE(preset, 1);  // address 1 is taken on the first port only
+    QCOMPARE(ports(), (QStringList{"first:1", "second:1"}));
+
+    {
+        ModalDriver scan{{[](QWidget* window) {
+            if (auto* dlg = dynamic_cast<ScaningDlg*>(window)) {
+                dlg->findChildren<QSpinBox*>().at(1)->setValue(2);
+                ButtonNamed(dlg, "All")->click();
+                ButtonNamed(dlg, "9600")->click();
+                ButtonNamed(dlg, "Run")->click();
+            }
+        }}};
+        panel->scan_btn->click();
+        QCOMPARE(scan.Served(), 1);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!panel->scanning, 10000);
+    QCOMPARE(ports(), (QStringList{"first:1", "second:1", "second:2"}));
+    QCOMPARE(panel->Cell(2, 1), QString("F5345.1M"));
+
+    panel->clear_btn->click();
+    QVERIFY(ports().isEmpty());
+    QVERIFY(panel->dev_tbl->item(0, 0) == nullptr);
 }
 
 QTEST_MAIN(SidePanelTest)
