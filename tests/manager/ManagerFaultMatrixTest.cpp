@@ -42,26 +42,50 @@ enum class Outcome {
     None,     // the fault cannot hit this operation
 };
 
+// No error text stored.
+constexpr EWord kNoText = static_cast<EWord>(-1);
+
+// An operation and what it gives when it succeeds, when the device is
+// silent and when the device answers without acknowledging.
 struct OpInfo {
     const char* name;
     DevType model;
     const char* key;  // the frame whose answers the fault hits
     unsigned tries;
     bool needs_value;  // a read: the answer must carry a value
+    const char* real;  // the result with the device's own value
+    const char* failed;
+    EWord silent_error;
+    EWord refused_error;
+    const char* refused_message;
+    bool open_after_success;  // the checksum leaves the port open for its
+    bool open_after_failure;  // dialog, a calibration step for the next step
 };
 
 const std::map<Op, OpInfo> kOps = {
-    // The last command of the read: an answer it gets twice (asked again
-    // after the first came cut short) can only be taken by this command.
-    {Op::Read, {"Read", DT_F5321_21, "Ib", 10, true}},
-    {Op::Write, {"Write", DT_F5321_21, "Sb", 10, false}},
-    {Op::Scan, {"Scan", DT_F5321_21, "Dn", 1, true}},
-    {Op::Add, {"Add", DT_F5321_21, "Dn", 1, true}},
-    {Op::Measure, {"Measure", DT_F5321_21, "Ir", 1, true}},
-    {Op::Checksum, {"Checksum", DT_F5321_21, "Dc", 10, true}},
-    {Op::ColdJunction, {"ColdJunction", DT_F5345_3M, "Dt", 1, true}},
-    {Op::SetValue, {"SetValue", DT_DI5321_2, "Ih", 10, false}},
-    {Op::Calibration, {"Calibration", DT_F5321_21, "Cb", 10, false}},
+    // The read's faults hit its last command: an answer it gets twice (asked
+    // again after the first came cut short) can only be taken by this command.
+    {Op::Read, {"Read", DT_F5321_21, "Ib", 10, true, "true", "false", EW_ERR_CONNECTION,
+                kNoText, "", false, false}},
+    {Op::Write, {"Write", DT_F5321_21, "Sb", 10, false, "true", "false", EW_ERR_CONNECTION,
+                 EW_ERR_WRITE, "failed to write data for command Sb\n", false, false}},
+    // A scan goes on past a device that does not answer.
+    {Op::Scan, {"Scan", DT_F5321_21, "Dn", 1, true, "true", "true", kNoText, kNoText, "",
+                false, false}},
+    {Op::Add, {"Add", DT_F5321_21, "Dn", 1, true, "true", "false", EW_ERR_DEVICE_NOT_FOUND,
+               kNoText, "", false, false}},
+    // 1234 with the point position 1 of the settings.
+    {Op::Measure, {"Measure", DT_F5321_21, "Ir", 1, true, "+123.4", "ERROR", kNoText, kNoText,
+                   "", false, false}},
+    {Op::Checksum, {"Checksum", DT_F5321_21, "Dc", 10, true, "5A3C", "ERROR", kNoText, kNoText,
+                    "", true, true}},
+    {Op::ColdJunction, {"ColdJunction", DT_F5345_3M, "Dt", 1, true, "023.5", "ERROR", kNoText,
+                        kNoText, "", false, false}},
+    {Op::SetValue, {"SetValue", DT_DI5321_2, "Ih", 10, false, "true", "false",
+                    EW_ERR_CONNECTION, kNoText, "failed to write hex value\n", false, false}},
+    {Op::Calibration, {"Calibration", DT_F5321_21, "Cb", 10, false, "true", "false",
+                       EW_ERR_CONNECTION, EW_ERR_WRITE, "failed to write calibration zero\n",
+                       true, false}},
 };
 
 const Op kOpOrder[] = {Op::Read,     Op::Write,        Op::Scan,
@@ -254,73 +278,6 @@ protected:
         return emulator.FramesOf(target, other ? "Dn" : op.key).size();
     }
 
-    std::string RealResult(Op which)
-    {
-        switch (which) {
-        case Op::Measure:
-            return "+123.4";  // 1234 with the point position 1 of the settings
-        case Op::Checksum:
-            return "5A3C";
-        case Op::ColdJunction:
-            return "023.5";
-        default:
-            return "true";
-        }
-    }
-
-    std::string FailedResult(Op which)
-    {
-        switch (which) {
-        case Op::Scan:
-            return "true";  // a scan goes on past a device that does not answer
-        case Op::Measure:
-        case Op::Checksum:
-        case Op::ColdJunction:
-            return "ERROR";
-        default:
-            return "false";
-        }
-    }
-
-    std::string SilentError(Op which)
-    {
-        switch (which) {
-        case Op::Read:
-        case Op::Write:
-        case Op::SetValue:
-        case Op::Calibration:
-            return Error(EW_ERR_CONNECTION);
-        case Op::Add:
-            return Error(EW_ERR_DEVICE_NOT_FOUND);
-        default:
-            return "";  // the value readers and the scan store no error text
-        }
-    }
-
-    std::string RefusedError(Op which)
-    {
-        return which == Op::SetValue ? "" : Error(EW_ERR_WRITE);
-    }
-
-    std::string RefusedMessage(Op which)
-    {
-        switch (which) {
-        case Op::Write:
-            return "failed to write data for command Sb\n";
-        case Op::SetValue:
-            return "failed to write hex value\n";
-        default:
-            return "failed to write calibration zero\n";
-        }
-    }
-
-    // The port after the operation: the checksum leaves it open for its
-    // dialog, a calibration step that succeeded for the next step.
-    bool PortLeftOpen(Op which, Outcome outcome)
-    {
-        return which == Op::Checksum || (which == Op::Calibration && outcome == Outcome::Real);
-    }
-
     std::vector<std::string> ListAfter(Op which, Outcome outcome)
     {
         const bool found = outcome == Outcome::Real || outcome == Outcome::Other;
@@ -373,25 +330,23 @@ TEST_P(ManagerFaultMatrixTest, OperationMeetsLineFault)
     // A device of another model is listed as what it is, never written to.
     const bool succeeds = cell.outcome == Outcome::Real ||
                           (cell.outcome == Outcome::Other && cell.op != Op::Write);
+    EXPECT_EQ(seen.result, succeeds ? op.real : op.failed);
     if (succeeds) {
-        EXPECT_EQ(seen.result, RealResult(cell.op));
         EXPECT_EQ(seen.error, "");
-    } else {
-        EXPECT_EQ(seen.result, FailedResult(cell.op));
     }
     if (cell.outcome == Outcome::Silent) {
-        EXPECT_EQ(seen.error, SilentError(cell.op));
+        EXPECT_EQ(seen.error, Error(op.silent_error));
     }
     if (cell.outcome == Outcome::Refused) {
-        EXPECT_EQ(seen.error, RefusedError(cell.op));
-        EXPECT_NE(seen.printed.find(RefusedMessage(cell.op)), std::string::npos) << seen.printed;
+        EXPECT_EQ(seen.error, Error(op.refused_error));
+        EXPECT_NE(seen.printed.find(op.refused_message), std::string::npos) << seen.printed;
     }
     if (cell.outcome == Outcome::Other && cell.op == Op::Write) {
         EXPECT_EQ(seen.error, Error(EW_ERR_DEVICE_TYPE));
         EXPECT_TRUE(emulator.FramesOf(target, "Sb").empty());  // nothing written
     }
     EXPECT_EQ(seen.printed.find("failed to parse"), std::string::npos) << seen.printed;
-    EXPECT_EQ(seen.port_open, PortLeftOpen(cell.op, cell.outcome));
+    EXPECT_EQ(seen.port_open, succeeds ? op.open_after_success : op.open_after_failure);
     ExpectKeyFrames(seen, fault, cell.outcome);
     EXPECT_EQ(Listed(), ListAfter(cell.op, cell.outcome));
 
