@@ -466,8 +466,7 @@ void SidePanelTest::scanAbort()
     // The scan took the port's devices off the list before it was stopped:
     // the row read last is empty now and is not selected again.
     QCOMPARE(line.Listed(), size_t(0));
-    QTest::qWait(5 * SidePanel::kTimerMs);  // the sizing tick after the refill
-    QVERIFY(!panel->scan_timer->isActive());
+    QVERIFY(SizingTickDone(*panel));  // the sizing tick after the refill
     QCOMPARE(panel->SelectedRow(), -1);
     QVERIFY(panel->RowButtonsDisabled());
     panel->DoubleClick(4);  // an empty row does not bring the emptied one back either
