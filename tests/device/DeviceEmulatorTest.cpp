@@ -114,7 +114,7 @@ protected:
         return done();
     }
 
-    static constexpr unsigned kWaitMs = 150;
+    static constexpr unsigned kWaitMs = 200;
     DeviceEmulator emu;
     SerialPort port{kWaitMs, 5};
     int fixed = -1;

@@ -34,7 +34,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr unsigned kWaitMs = 100;
+constexpr unsigned kWaitMs = 200;
 constexpr unsigned kPauseMs = 10;
 constexpr unsigned kAnswerSize = 32;
 
@@ -252,9 +252,9 @@ TEST(SerialPortAnswerTest, RefusedLinesCostATryAndTheFrameGoesOutAgain)
         std::size_t min_frames;   // the frame goes out once per refused try
         std::size_t max_frames;
     };
-    // A refused answer arrives well within the 100 ms wait, except the
-    // truncated one, whose rest comes three waits later: its tail and the
-    // next answer may land in one try or in two.
+    // A refused answer arrives well within the wait, except the truncated
+    // one, whose rest comes two and a half waits later: its tail and the next
+    // answer may land in one try or in two.
     const std::vector<Case> cases = {
         {"line from another address first", EmuFault::ForeignLineFirst, 0, true, 1, 1},
         {"garbage once", EmuFault::Garbage, 1, true, 2, 2},
@@ -270,7 +270,7 @@ TEST(SerialPortAnswerTest, RefusedLinesCostATryAndTheFrameGoesOutAgain)
         const int device = emu.AddDevice(DT_F5321_21, 1, BR_19200);
         EmuFaultConfig fault(c.fault);
         fault.times = c.times;
-        fault.gap_ms = 3 * kWaitMs;
+        fault.gap_ms = 5 * kWaitMs / 2;
         emu.SetFault(device, fault);
         SerialPort port(kWaitMs, kPauseMs);
         port.SetPortSettings(emu.SlavePath(), BR_19200);

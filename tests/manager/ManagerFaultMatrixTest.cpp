@@ -154,11 +154,11 @@ constexpr int kEditedScaleStart = -60;  // what a Write sends
 constexpr float kShownValue = 50.0f;    // what a SetValue sends, inside the scale
 constexpr DevType kOtherModel = DT_F5321_22;
 
-// When a late answer or the rest of a cut one arrives: four waits after the
-// wait it misses, even should the machine stall that long before it starts
-// waiting, and still four waits before the ten waits of a ten-try exchange
-// are over.
-constexpr unsigned kBeyondTheWaitMs = 5 * TestLine::kAnswerWaitMs;
+// When a late answer or the rest of a cut one arrives: one and a half waits
+// after the wait it misses, even should the machine stall that long before
+// it starts waiting; halfway into the third of the ten waits of a ten-try
+// exchange, far from the ends of that wait.
+constexpr unsigned kBeyondTheWaitMs = 5 * TestLine::kAnswerWaitMs / 2;
 
 EmuFaultConfig FaultOf(Fault fault, const char* key)
 {
