@@ -17,6 +17,7 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QTableWidget>
+#include <QTimer>
 #include <QtTest>
 
 #include <functional>
@@ -303,7 +304,11 @@ void WindowTextsTest::window()
     QFETCH(int, language);
     Scene scene(language, DT_F5345_3M);
     QVERIFY(scene.Ready());
-    QTest::qWait(5 * SidePanel::kTimerMs);  // the table's sizing tick
+    // The table's sizing tick, however long a loaded machine takes for it.
+    const auto* sizing = scene.window->findChild<SidePanel*>()->findChild<QTimer*>(
+        QString(), Qt::FindDirectChildrenOnly);
+    QVERIFY(sizing != nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(!sizing->isActive(), 5000);
     // The test line's port sits deep in a temporary folder; the list shows real names.
     auto* ports = scene.window->findChild<SidePanel*>()->findChild<QComboBox*>();
     QVERIFY(ports != nullptr);

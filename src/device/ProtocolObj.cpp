@@ -32,11 +32,43 @@ void SpMnemonic(char (&out)[kSpMnemonicSize], unsigned i, const char* letter)
     std::snprintf(out, sizeof out, "%s%u%s", "U", i + 1, letter);
 }
 
-// An answer starts with "!" and the two address characters, exactly as sent.
+// The two address characters, exactly as sent, follow the first character.
+bool EchoesAt(const char* data, unsigned len, const std::string& addr)
+{
+    return data != nullptr && len >= 3 && addr.size() == 2 && data[1] == addr[0] &&
+           data[2] == addr[1];
+}
+
+// An answer starts with "!" and the address echo.
 bool HasEcho(const char* data, unsigned len, const std::string& addr)
 {
-    return data != nullptr && len >= 3 && addr.size() == 2 && data[0] == '!' &&
-           data[1] == addr[0] && data[2] == addr[1];
+    return EchoesAt(data, len, addr) && data[0] == '!';
+}
+
+bool IsDigitChar(char c)
+{
+    return UCharToInt(static_cast<unsigned char>(c)) != kNotADigit;
+}
+
+// The text of a number as a reader converts it: blanks, an optional sign,
+// then digits with at most one point.
+bool IsNumberText(const char* text)
+{
+    while (*text == ' ' || *text == '\t')
+        ++text;
+    if (*text == '+' || *text == '-')
+        ++text;
+    unsigned digits = 0;
+    bool point = false;
+    for (; *text != '\0'; ++text) {
+        if (IsDigitChar(*text))
+            ++digits;
+        else if (*text == '.' && !point)
+            point = true;
+        else
+            return false;
+    }
+    return digits > 0;
 }
 
 enum IntForm {
@@ -473,4 +505,41 @@ bool ProtocolObj::GetWriteDone(const char* data, unsigned len)
 bool ProtocolObj::GetModeDone(const char* data, unsigned len)
 {
     return ParsingAnswer(data, len);
+}
+
+bool ProtocolObj::AnswersLastFrame(const char* data, unsigned len) const
+{
+    if (mode != TASK_READ)
+        return EchoesAddress(data, len);
+    if (!HasEcho(data, len, addr_text))
+        return false;
+    for (unsigned end = 3; end < len; ++end) {
+        if (data[end] == '\r' || data[end] == '\n')
+            return CarriesValue(std::string(data + 3, end - 3).c_str());
+    }
+    return false;  // the value may go on: cut short, or longer than the buffer
+}
+
+bool ProtocolObj::EchoesAddress(const char* data, unsigned len) const
+{
+    return EchoesAt(data, len, addr_text) ||
+           (mode == TASK_WRITE && IsLastRequest("Da") &&
+            EchoesAt(data, len, DecToHex(new_address)));
+}
+
+// `body` ends at its NUL; a reader needs at least the characters it converts.
+bool ProtocolObj::CarriesValue(const char* body) const
+{
+    if (IsLastRequest("Dn"))
+        return body[0] != '\0';
+    if (IsLastRequest("Id"))
+        return IsDigitChar(body[0]) && IsDigitChar(body[1]);
+    const IntRule* rule = FindIntRule(last_request);
+    if (rule != nullptr && rule->form == FORM_SIGNED)
+        return (body[0] == '+' || body[0] == '-' || IsDigitChar(body[0])) &&
+               IsNumberText(body + 1);
+    if (rule != nullptr || IsItemInBoolArray(last_request))
+        return IsNumberText(body);
+    // A text value starts at the body's second character.
+    return body[0] != '\0' && body[1] != '\0';
 }

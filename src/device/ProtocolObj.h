@@ -73,6 +73,14 @@ public:
     bool GetWriteDone(const char* data, unsigned len);
     bool GetModeDone(const char* data, unsigned len);
 
+    // Whether `data` is an answer to the frame built last.  A read's answer
+    // holds "!", the address echo and, up to a line end, a value of the kind
+    // its reader converts (a value outside its range included).  A write's
+    // or service frame's answer holds the address echo (after an address
+    // change the old or the new one) after any first character; whether it
+    // acknowledges is for GetWriteDone and GetModeDone to say.
+    bool AnswersLastFrame(const char* data, unsigned len) const;
+
 private:
     // Every frame: prefix of the kind, address, channel, mnemonic, value text, CR.
     void BuildFrame(char* buf, unsigned size, TaskMode m, const char* mnemonic,
@@ -84,6 +92,8 @@ private:
     void BuildFixPointFrame(char* buf, unsigned size, const char* mnemonic, int v,
                             unsigned point, unsigned digits);
     bool IsLastRequest(const char* mnemonic) const;
+    bool EchoesAddress(const char* data, unsigned len) const;
+    bool CarriesValue(const char* body) const;
     bool ReadRange(const char* data, unsigned len, Ranges& range,
                    bool (*decode)(unsigned char, unsigned char, Ranges&));
 

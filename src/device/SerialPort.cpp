@@ -13,14 +13,24 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-bool HasLineEnd(const char* data, int len)
+// Length of the first line of `data`, its line end included; 0 when no
+// line end has come yet.
+unsigned LineLength(const char* data, unsigned len)
 {
-    for (int i = 0; i < len; ++i) {
+    for (unsigned i = 0; i < len; ++i) {
         if (data[i] == '\r' || data[i] == '\n') {
-            return true;
+            return i + 1;
         }
     }
-    return false;
+    return 0;
+}
+
+// Drops the first `count` of the `len` bytes in `buf`; the freed end is zeroed.
+void DropFront(char* buf, unsigned& len, unsigned count)
+{
+    std::memmove(buf, buf + count, len - count);
+    std::memset(buf + len - count, 0, count);
+    len -= count;
 }
 
 int MsLeft(Clock::time_point deadline)
@@ -32,7 +42,10 @@ int MsLeft(Clock::time_point deadline)
 
 void MakeRaw8N1(struct termios& tio, speed_t speed)
 {
+    // Both directions: a C library with separate input and output speeds
+    // keeps the output speed as found otherwise.
     cfsetispeed(&tio, speed);
+    cfsetospeed(&tio, speed);
     tio.c_cflag &= ~(CSIZE | CSTOPB | PARENB | CRTSCTS);
     tio.c_cflag |= CS8 | CREAD | CLOCAL;
     tio.c_lflag &= ~(ISIG | ICANON | ECHO | ECHOE | ECHOK | ECHOCTL | ECHOKE | IEXTEN);
@@ -86,11 +99,28 @@ bool SerialPort::OpenNBPort()
 }
 
 bool SerialPort::SendNBData(const char* frame, unsigned len, char* answer, unsigned size,
-                            unsigned tries)
+                            unsigned tries, const AnswerTest& test)
 {
-    if (!is_open) {
+    if (!is_open || !WriteFrame(frame, len)) {
         return false;
     }
+    for (unsigned t = 0; t < tries; ++t) {
+        const Try got = CollectAnswer(answer, size, test);
+        if (got == Try::Answered) {
+            return true;
+        }
+        Delay(retry_pause_ms);
+        // A device answers a frame once: after a line that was no answer,
+        // only the frame sent again can bring one.
+        if (got == Try::Refused && t + 1 < tries && !WriteFrame(frame, len)) {
+            return false;
+        }
+    }
+    return false;
+}
+
+bool SerialPort::WriteFrame(const char* frame, unsigned len)
+{
     // Whatever waits in the input queue (a late answer to an earlier frame,
     // the tail of an over-long one) does not belong to this frame.
     tcflush(fd, TCIFLUSH);
@@ -98,37 +128,46 @@ bool SerialPort::SendNBData(const char* frame, unsigned len, char* answer, unsig
         printf("Failed to write data to port\n");
         return false;
     }
-    for (unsigned t = 0; t < tries; ++t) {
-        if (CollectAnswer(answer, size) > 0) {
-            return true;
-        }
-        Delay(retry_pause_ms);
-    }
-    return false;
+    return true;
 }
 
-int SerialPort::CollectAnswer(char* answer, unsigned size)
+SerialPort::Try SerialPort::CollectAnswer(char* answer, unsigned size, const AnswerTest& test)
 {
-    const int capacity = static_cast<int>(size);
+    const auto takes = [&](unsigned n) { return !test || test(answer, n); };
     const Clock::time_point deadline =
         Clock::now() + std::chrono::milliseconds(answer_wait_ms);
-    int got = 0;
+    std::memset(answer, 0, size);
+    unsigned got = 0;
+    bool refused = false;
     int wait_ms = static_cast<int>(answer_wait_ms);
-    while (got < capacity) {
-        const int n = ReadData(fd, capacity - got, wait_ms, answer + got);
+    for (;;) {
+        const int n = ReadData(fd, static_cast<int>(size - got), wait_ms, answer + got);
         if (n <= 0) {
             break;
         }
-        got += n;
-        if (HasLineEnd(answer + got - n, n)) {
-            break;
+        got += static_cast<unsigned>(n);
+        // Every whole line, and a full buffer that holds no line end, is offered.
+        for (unsigned line = LineLength(answer, got); line > 0 || got == size;
+             line = LineLength(answer, got)) {
+            const unsigned offered = line > 0 ? line : got;
+            if (takes(offered)) {
+                std::memset(answer + offered, 0, size - offered);
+                return Try::Answered;
+            }
+            refused = true;
+            DropFront(answer, got, offered);
         }
         wait_ms = MsLeft(deadline);
         if (wait_ms == 0) {
             break;
         }
     }
-    return got;
+    // What came without a line end before the wait ran out.
+    if (got > 0 && takes(got)) {
+        return Try::Answered;
+    }
+    std::memset(answer, 0, size);
+    return got > 0 || refused ? Try::Refused : Try::Silent;
 }
 
 int SerialPort::ReadData(int fd, int size, int timeout, char* buf)

@@ -4,12 +4,17 @@
 
 #include <termios.h>
 
+#include <functional>
 #include <string>
 
 #include "../common/defines.h"
 
 class SerialPort {
 public:
+    // Whether one line that came back, `len` bytes with its line end when it
+    // has one, answers the frame sent.  An empty test takes the first line.
+    using AnswerTest = std::function<bool(const char* line, unsigned len)>;
+
     static constexpr unsigned kAnswerWaitMs = 200;
     static constexpr unsigned kRetryPauseMs = 1000;
     static constexpr unsigned kPathSize = 256;
@@ -25,8 +30,10 @@ public:
 
     void SetPortSettings(const std::string& path, BaudRate rate);
     bool OpenNBPort();
+    // A line the test refuses is no answer: the try is used up and the next
+    // try sends the frame again.
     bool SendNBData(const char* frame, unsigned len, char* answer, unsigned size,
-                    unsigned tries);
+                    unsigned tries, const AnswerTest& test = AnswerTest());
     int ReadData(int fd, int size, int timeout, char* buf);
     void Delay(unsigned long ms);
     void ClosePort();
@@ -34,8 +41,12 @@ public:
     static speed_t GetBaudRate(BaudRate rate);
 
 private:
-    // Reads within one wait until a line end, a full buffer or the wait's end.
-    int CollectAnswer(char* answer, unsigned size);
+    enum class Try { Answered, Refused, Silent };
+
+    bool WriteFrame(const char* frame, unsigned len);
+    // Reads within one wait until a line the test takes; every line it
+    // refuses is dropped from the buffer.
+    Try CollectAnswer(char* answer, unsigned size, const AnswerTest& test);
 
     bool is_open = false;
     char port_path[kPathSize] = {};

@@ -411,10 +411,15 @@ bool ManagerObj::OpenEntryLine(const ConnectionItem& entry, EWord error)
     return Fail(error);
 }
 
-bool ManagerObj::Transfer(LineExchange& ex, unsigned tries)
+// One exchange of the frame `proto` built last.  A line that is no answer to
+// it (another address's, garbled, or without the value a read needs) counts
+// as none: it uses up a try and the frame goes out again.
+bool ManagerObj::Transfer(const ProtocolObj& proto, LineExchange& ex, unsigned tries)
 {
     const unsigned length = ex.length != 0 ? ex.length : unsigned(strnlen(ex.frame, kBuf));
-    return serial_port.SendNBData(ex.frame, length, ex.answer, kBuf, tries);
+    return serial_port.SendNBData(
+        ex.frame, length, ex.answer, kBuf, tries,
+        [&proto](const char* line, unsigned len) { return proto.AnswersLastFrame(line, len); });
 }
 
 // A failed exchange of a stepped job or single operation: the line is closed.
@@ -465,7 +470,7 @@ bool ManagerObj::ReadStep()
         ProtocolObj proto(cur_dev.GetAddress(), 0);
         LineExchange ex;
         proto.RequestDevData(ex.frame, kBuf, cmd.name);
-        if (!Transfer(ex, kSettingTries))
+        if (!Transfer(proto, ex, kSettingTries))
             return FailExchange(EW_ERR_CONNECTION);
         StoreReadValue(proto, ex.answer);
     }
@@ -523,7 +528,7 @@ bool ManagerObj::StartWrite(unsigned index, const ConnectionItem& entry)
     ProtocolObj proto(entry.address, 0);
     LineExchange ex;
     proto.RequestDeviceType(ex.frame, kBuf);
-    if (!Transfer(ex, kSettingTries))
+    if (!Transfer(proto, ex, kSettingTries))
         return FailExchange(EW_ERR_CONNECTION);
     DevType type;
     if (!proto.GetDeviceType(ex.answer, kBuf, type)) {
@@ -558,7 +563,7 @@ bool ManagerObj::WriteStep(unsigned index, const ConnectionItem& entry)
         ProtocolObj proto(entry.address, 0);
         LineExchange ex;
         row->write(proto, cur_dev, ex.frame, kBuf);
-        if (!Transfer(ex, kSettingTries))
+        if (!Transfer(proto, ex, kSettingTries))
             return FailWriteStep(cmd, index, entry, EW_ERR_CONNECTION);
         if (!proto.GetWriteDone(ex.answer, kBuf)) {
             std::printf("failed to write data for command %s\n", cmd.name.c_str());
@@ -609,7 +614,7 @@ bool ManagerObj::AnswersAt(const ConnectionItem& item)
     LineExchange ex;
     proto.RequestDeviceType(ex.frame, kBuf);
     DevType type;
-    return Transfer(ex, kSingleTry) && proto.GetDeviceType(ex.answer, kBuf, type) &&
+    return Transfer(proto, ex, kSingleTry) && proto.GetDeviceType(ex.answer, kBuf, type) &&
            type == item.dev_type;
 }
 
@@ -680,7 +685,7 @@ void ManagerObj::ScanStep(const ScanningTask& task)
     ProtocolObj proto(address, 0);
     LineExchange ex;
     proto.RequestDeviceType(ex.frame, kBuf);
-    if (Transfer(ex, kSingleTry)) {
+    if (Transfer(proto, ex, kSingleTry)) {
         DevType type;
         if (!proto.GetDeviceType(ex.answer, kBuf, type)) {
             PrintWrongAnswer(ex);
@@ -707,7 +712,7 @@ bool ManagerObj::AddDeviceToList(ConnectionItem item)
     ProtocolObj proto(item.address, 0);
     LineExchange ex;
     proto.RequestDeviceType(ex.frame, kBuf);
-    const bool answered = Transfer(ex, kSingleTry);
+    const bool answered = Transfer(proto, ex, kSingleTry);
     ClosePort();
     DevType type;
     if (!answered || !proto.GetDeviceType(ex.answer, kBuf, type)) {
@@ -753,7 +758,7 @@ std::string ManagerObj::GetMeasureResult()
     ProtocolObj proto(address, 0);
     LineExchange ex;
     proto.RequestMeasure(ex.frame, kBuf);
-    Transfer(ex, kSingleTry);
+    Transfer(proto, ex, kSingleTry);
     ClosePort();
     constexpr int kNoValue = -999999;
     int value = kNoValue;
@@ -781,7 +786,7 @@ std::string ManagerObj::ReadText(const char* mnemonic)
     ProtocolObj proto(address, 0);
     LineExchange ex;
     proto.RequestDevData(ex.frame, kBuf, mnemonic);
-    Transfer(ex, kSingleTry);
+    Transfer(proto, ex, kSingleTry);
     ClosePort();
     char text[kBuf] = {};
     if (!proto.GetTextValue(ex.answer, kBuf, text, kBuf) || text[0] == '\0')
@@ -797,7 +802,7 @@ bool ManagerObj::WriteColdLapState(bool on)
     ProtocolObj proto(address, 0);
     LineExchange ex;
     proto.WriteColdLapState(ex.frame, kBuf, on);
-    Transfer(ex, kSingleTry);
+    Transfer(proto, ex, kSingleTry);
     ClosePort();
     const bool done = proto.GetModeDone(ex.answer, kBuf);
     if (!done)
@@ -814,7 +819,7 @@ std::string ManagerObj::GetCRC()
     ProtocolObj proto(address, 0);
     LineExchange ex;
     proto.RequestDevData(ex.frame, kBuf, "Dc");
-    Transfer(ex, kSettingTries);
+    Transfer(proto, ex, kSettingTries);
     char text[kBuf] = {};
     if (!proto.GetDevCRC(ex.answer, kBuf, text, kBuf))
         return kError;
@@ -862,7 +867,7 @@ bool ManagerObj::WriteColdLapVal(const char* text)
 // prints `failure` and stores nothing.
 bool ManagerObj::SendWrite(ProtocolObj& proto, LineExchange& ex, const char* failure)
 {
-    if (!Transfer(ex, kSettingTries))
+    if (!Transfer(proto, ex, kSettingTries))
         return FailExchange(EW_ERR_CONNECTION);
     ClosePort();
     const bool done = proto.GetWriteDone(ex.answer, kBuf);
@@ -903,7 +908,7 @@ bool ManagerObj::CalibrationWrite(unsigned address, Ranges range)
     ProtocolObj proto(address, 0);
     LineExchange ex;
     proto.WriteRange(ex.frame, kBuf, range);
-    if (!Transfer(ex, kSettingTries))
+    if (!Transfer(proto, ex, kSettingTries))
         return FailExchange(EW_ERR_CONNECTION);
     if (!proto.GetWriteDone(ex.answer, kBuf)) {
         std::printf("failed to write new range [%s]\n", AnswerText(ex).c_str());
@@ -924,7 +929,7 @@ bool ManagerObj::CalibrationService(unsigned address, const char* mnemonic, bool
         proto.WriteCalibrationZero(ex.frame, kBuf);
     else
         proto.WriteCalibrationMax(ex.frame, kBuf);
-    if (!Transfer(ex, kSettingTries))
+    if (!Transfer(proto, ex, kSettingTries))
         return FailExchange(EW_ERR_CONNECTION);
     if (!proto.GetModeDone(ex.answer, kBuf)) {
         std::puts(message);

@@ -110,7 +110,7 @@ private:
 
     bool OpenLine(const std::string& port, BaudRate rate);
     bool OpenEntryLine(const ConnectionItem& entry, EWord error);
-    bool Transfer(LineExchange& exchange, unsigned tries);
+    bool Transfer(const ProtocolObj& proto, LineExchange& exchange, unsigned tries);
     bool FailExchange(EWord word);
 
     bool StartRead(unsigned index);

@@ -4,7 +4,9 @@
 
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "device/SerialPort.h"
@@ -102,8 +104,19 @@ protected:
         return std::string(buf, strnlen(buf, sizeof(buf)));
     }
 
+    // Polls `done` for up to 2 s.
+    static bool WaitUntil(const std::function<bool()>& done)
+    {
+        const Clock::time_point end = Clock::now() + std::chrono::seconds(2);
+        while (!done() && Clock::now() < end) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return done();
+    }
+
+    static constexpr unsigned kWaitMs = 200;
     DeviceEmulator emu;
-    SerialPort port{150, 5};
+    SerialPort port{kWaitMs, 5};
     int fixed = -1;
     int universal = -1;
     int di = -1;
@@ -264,6 +277,66 @@ TEST_F(DeviceEmulatorTest, FaultsChangeWhatComesBack)
     EXPECT_TRUE(emu.ServiceLog().empty());
 }
 
+// The line from the next address goes out first, together with the answer.
+TEST_F(DeviceEmulatorTest, ForeignLineComesJustBeforeTheAnswer)
+{
+    emu.SetFault(fixed, EmuFault::ForeignLineFirst);
+    const struct {
+        std::string frame;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"$010Dn\r", {"!02F5321.21\r", "!01F5321.21\r"}},
+        {"#010Sb+0001.\r", {"!02\r", "!01\r"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.frame);
+        std::vector<std::string> lines;
+        const SerialPort::AnswerTest second_line = [&](const char* line, unsigned len) {
+            lines.emplace_back(line, len);
+            return lines.size() == 2;
+        };
+        char buf[32] = {};
+        EXPECT_TRUE(port.SendNBData(c.frame.data(), unsigned(c.frame.size()), buf, 32, 1,
+                                    second_line));
+        EXPECT_EQ(lines, c.lines);
+    }
+    EXPECT_EQ(emu.GetSetting(fixed, "Sb"), 1);
+}
+
+// Forty bytes: the program's 32-byte buffer takes the first 32, 8 stay on the line.
+TEST_F(DeviceEmulatorTest, OverlongAnswerHasFortyBytes)
+{
+    emu.SetFault(fixed, EmuFault::Overlong);
+    char buf[32] = {};
+    const std::string frame = "$010Sb\r";
+    ASSERT_TRUE(port.SendNBData(frame.data(), unsigned(frame.size()), buf, 32, 1));
+    EXPECT_EQ(std::string(buf, 32), "!01-9999" + std::string(24, '9'));
+    ASSERT_TRUE(WaitUntil([&] { return emu.PendingInput() == 8; }));
+    EXPECT_EQ(emu.Frames().size(), 1u);
+}
+
+// A truncated answer stops after the address echo; the rest follows later.
+TEST_F(DeviceEmulatorTest, TruncatedAnswerStopsAfterTheEcho)
+{
+    EmuFaultConfig cut(EmuFault::Truncated);
+    cut.gap_ms = 3 * kWaitMs;  // the rest can only come later than the wait
+    emu.SetFault(fixed, cut);
+    EXPECT_EQ(Ask("$010Sp\r"), "!01");
+    ASSERT_TRUE(WaitUntil([&] { return emu.PendingInput() == 2; }));  // "0" and CR
+}
+
+// `times` limits a fault to that many frames; `only_mnemonic` to one command.
+TEST_F(DeviceEmulatorTest, FaultCanHitOnlySomeFrames)
+{
+    EmuFaultConfig once(EmuFault::Garbage);
+    once.times = 1;
+    once.only_mnemonic = "Sp";
+    emu.SetFault(fixed, once);
+    EXPECT_EQ(Ask("$010Dn\r"), "!01F5321.21\r");
+    EXPECT_EQ(Ask("$010Sp\r"), "~010\r");
+    EXPECT_EQ(Ask("$010Sp\r"), "!010\r");
+}
+
 TEST_F(DeviceEmulatorTest, FaultCanStartPartWay)
 {
     emu.SetFault(fixed, EmuFault::Silent, 2);
@@ -277,6 +350,7 @@ TEST_F(DeviceEmulatorTest, FaultCanStartPartWay)
 
 TEST_F(DeviceEmulatorTest, WireTimeDelaysAndAddsUpEachAnswer)
 {
+    port.SetTiming(1000, 5);  // 25 times the 40 ms the answer needs on the wire
     Reopen(BR_4800);
     emu.SetBaud(fixed, BR_4800);
     emu.SetWireTime(true, 500);

@@ -369,4 +369,88 @@ TEST_F(ProtocolObjAnswers, ServiceFrameIsAcknowledgedLikeAnyParsedAnswer)
     EXPECT_EQ(protocol.GetMode(), TASK_IDLE);
 }
 
+// Which line that came back answers the frame built last.  A read needs
+// "!", its address echo and, up to a line end, a value of the kind its reader
+// converts (a value out of its range is still an answer).  A write or service
+// frame needs its address echo after any first character: whether the answer
+// acknowledges is for the acknowledgement test to say.
+TEST_F(ProtocolObjAnswers, AnswerToTheLastFrameCarriesItsEchoAndItsValue)
+{
+    using Build = std::function<void(ProtocolObj&, char*, unsigned)>;
+    const auto read = [](const char* cmd) -> Build {
+        return [cmd](ProtocolObj& p, char* b, unsigned s) { p.RequestDevData(b, s, cmd); };
+    };
+    const Build write = [](ProtocolObj& p, char* b, unsigned s) { p.WriteSpValue(b, s, 0, 5, 0); };
+    const Build new_address = [](ProtocolObj& p, char* b, unsigned s) {
+        p.WriteNewAddress(b, s, 16);
+    };
+    const Build raw_code = [](ProtocolObj& p, char* b, unsigned s) {
+        p.WriteHexVal(b, s, static_cast<unsigned short>(0x0100));
+    };
+    const Build service = [](ProtocolObj& p, char* b, unsigned s) { p.WriteCalibrationZero(b, s); };
+    const struct {
+        const char* what;
+        Build build;
+        std::string line;
+        bool answer;
+    } cases[] = {
+        {"signed number", read("Sb"), "!01+0123.4\r", true},
+        {"number out of range", read("Sb"), "!01-10000\r", true},
+        {"line feed ends it too", read("Se"), "!01-9999.\n", true},
+        {"number without its line end", read("Sb"), "!01+0123.4", false},
+        {"echo alone", read("Sb"), "!01", false},
+        {"empty body", read("Sb"), "!01\r", false},
+        {"sign without digits", read("Sb"), "!01+\r", false},
+        {"garbled digits", read("Sb"), "!01+12#4\r", false},
+        {"two points", read("Sb"), "!01+1.2.3\r", false},
+        {"garbled start", read("Sb"), "~01+0123.4\r", false},
+        {"refusal", read("Sb"), "?01\r", false},
+        {"another address", read("Sb"), "!02+0123.4\r", false},
+        {"forty-byte line cut at 32", read("Sb"), "!01+0123.4" + std::string(22, '9'), false},
+        {"digits", read("Sp"), "!013\r", true},
+        {"digits out of range", read("Sp"), "!0199\r", true},
+        {"no digits", read("Sp"), "!01x\r", false},
+        {"whole-body number after blanks", read("Ba"), "!01 7\r", true},
+        {"on/off", read("Bl"), "!011\r", true},
+        {"on/off out of range", read("Bl"), "!012\r", true},
+        {"on/off missing", read("Bl"), "!01\r", false},
+        {"range code", read("Id"), "!0113\r", true},
+        {"unknown range code", read("Id"), "!0199\r", true},
+        {"half a range code", read("Id"), "!011\r", false},
+        {"range code of letters", read("Id"), "!01ab\r", false},
+        {"model name", read("Dn"), "!01F5321.21\r", true},
+        {"name of no model", read("Dn"), "!01Nonsense\r", true},
+        {"no name", read("Dn"), "!01\r", false},
+        {"name without its line end", read("Dn"), "!01F53", false},
+        {"checksum", read("Dc"), "!01=5A3C\r", true},
+        {"checksum mark alone", read("Dc"), "!01=\r", false},
+        {"text value", read("Py"), "!01+045.6\r", true},
+        {"text mark alone", read("Py"), "!01+\r", false},
+        {"cold-junction text", read("Dt"), "!01+023.5\r", true},
+        {"measured value", read("Ir"), "!01-12345\r", true},
+        {"write acknowledged", write, "!01\r", true},
+        {"write, echo alone", write, "!01", true},
+        {"write refused", write, "?01\r", true},
+        {"write answered garbled", write, "~01\r", true},
+        {"write answered by another address", write, "!02\r", false},
+        {"write, echo cut", write, "!0", false},
+        {"address change from the new address", new_address, "!10\r", true},
+        {"address change from the old address", new_address, "!01\r", true},
+        {"address change from a third address", new_address, "!11\r", false},
+        {"raw set value acknowledged", raw_code, "!01\r", true},
+        {"service frame acknowledged", service, "!01\r", true},
+        {"service frame refused", service, "?01\r", true},
+        {"service frame, another address", service, "!02\r", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProtocolObj fresh(1, 0);
+        c.build(fresh, frame, sizeof frame);
+        const TaskMode mode = fresh.GetMode();
+        const Answer line(c.line);
+        EXPECT_EQ(fresh.AnswersLastFrame(line.ptr(), line.len()), c.answer);
+        EXPECT_EQ(fresh.GetMode(), mode);  // the test parses nothing
+    }
+}
+
 }  // namespace

@@ -7,20 +7,34 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
+
+#include <dlfcn.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <vector>
 
 #include "device/SerialPort.h"
 #include "support/DeviceEmulator.h"
 #include "support/TempDir.h"
 
+// Output speeds the program asks the C library for.  Where the library keeps
+// one speed field, setting the input speed sets the output speed as well;
+// where it keeps two, only this request does, so the request is recorded.
+static std::vector<speed_t> asked_output_speeds;
+
+extern "C" int cfsetospeed(struct termios* tio, speed_t speed) __THROW
+{
+    asked_output_speeds.push_back(speed);
+    using Real = int (*)(struct termios*, speed_t);
+    static const Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "cfsetospeed"));
+    return real(tio, speed);
+}
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr unsigned kWaitMs = 100;
+constexpr unsigned kWaitMs = 200;
 constexpr unsigned kPauseMs = 10;
 constexpr unsigned kAnswerSize = 32;
 
@@ -30,12 +44,13 @@ struct Result {
     std::string raw;      // all 32 bytes of the buffer
 };
 
-Result Exchange(SerialPort& port, const std::string& frame, unsigned tries = 3)
+Result Exchange(SerialPort& port, const std::string& frame, unsigned tries = 3,
+                const SerialPort::AnswerTest& test = SerialPort::AnswerTest())
 {
     char buf[kAnswerSize] = {};
     Result result;
     result.ok = port.SendNBData(frame.data(), static_cast<unsigned>(frame.size()), buf,
-                                kAnswerSize, tries);
+                                kAnswerSize, tries, test);
     result.answer.assign(buf, strnlen(buf, kAnswerSize));
     result.raw.assign(buf, kAnswerSize);
     return result;
@@ -220,6 +235,57 @@ TEST_F(SerialPortTest, DiscardsInputWaitingBeforeTheFrame)
     }
 }
 
+// With an answer test, a line the test refuses is no answer: the try is used
+// up and the next one sends the frame again (silence alone sends nothing).
+// Of several lines within one wait the answer is the one the test takes.
+TEST(SerialPortAnswerTest, RefusedLinesCostATryAndTheFrameGoesOutAgain)
+{
+    constexpr unsigned kTries = 10;
+    const SerialPort::AnswerTest whole_line_from_01 = [](const char* line, unsigned len) {
+        return len >= 4 && std::string(line, 3) == "!01" && line[len - 1] == '\r';
+    };
+    struct Case {
+        const char* what;
+        EmuFault fault;
+        unsigned times;           // 0: every answer
+        bool ok;
+        std::size_t min_frames;   // the frame goes out once per refused try
+        std::size_t max_frames;
+    };
+    // A refused answer arrives well within the wait, except the truncated
+    // one, whose rest comes two and a half waits later: its tail and the next
+    // answer may land in one try or in two.
+    const std::vector<Case> cases = {
+        {"line from another address first", EmuFault::ForeignLineFirst, 0, true, 1, 1},
+        {"garbage once", EmuFault::Garbage, 1, true, 2, 2},
+        {"wrong address once", EmuFault::WrongAddress, 1, true, 2, 2},
+        {"forty bytes once", EmuFault::Overlong, 1, true, 2, 2},
+        {"truncated once", EmuFault::Truncated, 1, true, 2, 3},
+        {"garbage every time", EmuFault::Garbage, 0, false, kTries, kTries},
+        {"truncated every time", EmuFault::Truncated, 0, false, 2, kTries},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DeviceEmulator emu;  // a line of its own: no late bytes of another case
+        const int device = emu.AddDevice(DT_F5321_21, 1, BR_19200);
+        EmuFaultConfig fault(c.fault);
+        fault.times = c.times;
+        fault.gap_ms = 5 * kWaitMs / 2;
+        emu.SetFault(device, fault);
+        SerialPort port(kWaitMs, kPauseMs);
+        port.SetPortSettings(emu.SlavePath(), BR_19200);
+        ASSERT_TRUE(port.OpenNBPort());
+
+        const Result result = Exchange(port, "$010Dn\r", kTries, whole_line_from_01);
+        EXPECT_EQ(result.ok, c.ok);
+        const std::string answer = c.ok ? "!01F5321.21\r" : "";
+        EXPECT_EQ(result.raw, answer + std::string(kAnswerSize - answer.size(), '\0'));
+        // A frame sent while the emulator waits out a gap is logged after it.
+        EXPECT_TRUE(emu.WaitForFrames(c.min_frames, 2000));
+        EXPECT_LE(emu.Frames().size(), c.max_frames);
+    }
+}
+
 TEST_F(SerialPortTest, OverlongAnswerIsCutAndItsTailDropped)
 {
     Open();
@@ -251,20 +317,62 @@ TEST_F(SerialPortTest, MissingDeviceFileIsReported)
     EXPECT_FALSE(Exchange(port, "$010Dn\r").ok);
 }
 
-// However the line is closed, the device file gets back the settings it had.
-TEST_F(SerialPortTest, ClosingRestoresTheSettingsFoundAtOpen)
+// The state a careless program may leave a tty in: echo, canonical input,
+// output processing, CR translation, software and hardware flow control, no
+// modem-line independence, two stop bits, a blocking read of 5 bytes or
+// 0.3 s, 1200 Bd.  The receiver stays on: a pty refuses to turn it off.
+struct termios Hostile(const struct termios& raw)
+{
+    struct termios tio = raw;
+    tio.c_lflag |= ECHO | ICANON | ISIG | IEXTEN;
+    tio.c_oflag |= OPOST | ONLCR;
+    tio.c_iflag |= ICRNL | IXON;
+    tio.c_cflag |= CRTSCTS | CSTOPB;
+    tio.c_cflag &= ~tcflag_t(CLOCAL);
+    tio.c_cc[VMIN] = 5;
+    tio.c_cc[VTIME] = 3;
+    cfsetispeed(&tio, B1200);
+    cfsetospeed(&tio, B1200);
+    return tio;
+}
+
+// What opening at `speed` must make of `found`: raw 8N1, receiver on, modem
+// lines ignored, no flow control, every other flag and control character as found.
+struct termios OpenedFrom(const struct termios& found, speed_t speed)
+{
+    struct termios tio = found;
+    tio.c_iflag = (found.c_iflag & ~tcflag_t(ICRNL | IXON | IXANY | IXOFF)) | IGNBRK;
+    tio.c_oflag = found.c_oflag & ~tcflag_t(OPOST | ONLCR);
+    tio.c_cflag = (found.c_cflag & ~tcflag_t(CBAUD | CSIZE | CSTOPB | PARENB | CRTSCTS)) |
+                  CS8 | CREAD | CLOCAL | speed;
+    tio.c_lflag = found.c_lflag & ~tcflag_t(ISIG | ICANON | ECHO | ECHOE | ECHOK | ECHOCTL |
+                                            ECHOKE | IEXTEN);
+    return tio;
+}
+
+void ExpectSameTermios(const struct termios& got, const struct termios& want)
+{
+    EXPECT_EQ(got.c_iflag, want.c_iflag);
+    EXPECT_EQ(got.c_oflag, want.c_oflag);
+    EXPECT_EQ(got.c_cflag, want.c_cflag);
+    EXPECT_EQ(got.c_lflag, want.c_lflag);
+    EXPECT_EQ(got.c_line, want.c_line);
+    EXPECT_EQ(cfgetispeed(&got), cfgetispeed(&want));
+    EXPECT_EQ(cfgetospeed(&got), cfgetospeed(&want));
+    for (std::size_t i = 0; i < NCCS; ++i) {
+        EXPECT_EQ(got.c_cc[i], want.c_cc[i]) << "control character " << i;
+    }
+}
+
+// Opening from a hostile state gives exactly the raw line at the speed asked
+// for, in both directions; however the line is closed, the device file gets
+// back every setting it had.
+TEST_F(SerialPortTest, OpensRawFromAHostileStateAndRestoresItOnClose)
 {
     const int fd = emu.SlaveFd();
     struct termios raw = {};
     ASSERT_EQ(tcgetattr(fd, &raw), 0);
-    struct termios odd = raw;
-    cfsetispeed(&odd, B1200);
-    cfsetospeed(&odd, B1200);
-    odd.c_cflag |= CSTOPB;   // a pty keeps CS8 and no parity whatever it is told
-    odd.c_lflag |= ICANON | ISIG | IEXTEN;
-    odd.c_oflag |= OPOST;
-    odd.c_iflag |= IXON | ICRNL;
-    odd.c_cc[VMIN] = 3;
+    const struct termios hostile = Hostile(raw);
 
     const std::vector<std::pair<const char*, std::function<void(std::unique_ptr<SerialPort>&)>>>
         closers = {
@@ -275,18 +383,27 @@ TEST_F(SerialPortTest, ClosingRestoresTheSettingsFoundAtOpen)
         };
     for (const auto& closer : closers) {
         SCOPED_TRACE(closer.first);
-        ASSERT_EQ(tcsetattr(fd, TCSANOW, &odd), 0) << strerror(errno);
+        ASSERT_EQ(tcsetattr(fd, TCSANOW, &hostile), 0) << strerror(errno);
         struct termios before = {};
         ASSERT_EQ(tcgetattr(fd, &before), 0);
+        ASSERT_EQ(before.c_lflag & (ECHO | ICANON), tcflag_t(ECHO | ICANON));
+        ASSERT_EQ(before.c_oflag & (OPOST | ONLCR), tcflag_t(OPOST | ONLCR));
+        ASSERT_EQ(before.c_iflag & (ICRNL | IXON), tcflag_t(ICRNL | IXON));
+        ASSERT_EQ(before.c_cflag & (CRTSCTS | CLOCAL), tcflag_t(CRTSCTS));
+        ASSERT_EQ(cfgetospeed(&before), speed_t(B1200));
 
+        asked_output_speeds.clear();
         auto line = std::make_unique<SerialPort>(kWaitMs, kPauseMs);
         line->SetPortSettings(emu.SlavePath(), BR_38400);
         ASSERT_TRUE(line->OpenNBPort());
+        EXPECT_EQ(asked_output_speeds, std::vector<speed_t>{B38400});
         struct termios during = {};
         ASSERT_EQ(tcgetattr(fd, &during), 0);
-        EXPECT_EQ(cfgetispeed(&during), static_cast<speed_t>(B38400));
-        EXPECT_EQ(during.c_lflag & (ICANON | ISIG | IEXTEN), 0u);
-        EXPECT_EQ(during.c_cflag & (CSIZE | PARENB | CSTOPB), static_cast<tcflag_t>(CS8));
+        ExpectSameTermios(during, OpenedFrom(before, B38400));
+        EXPECT_EQ(cfgetispeed(&during), speed_t(B38400));
+        EXPECT_EQ(cfgetospeed(&during), speed_t(B38400));
+        EXPECT_EQ(during.c_cc[VMIN], 5);
+        EXPECT_EQ(during.c_cc[VTIME], 3);
 
         closer.second(line);
         if (line) {
@@ -294,12 +411,7 @@ TEST_F(SerialPortTest, ClosingRestoresTheSettingsFoundAtOpen)
         }
         struct termios after = {};
         ASSERT_EQ(tcgetattr(fd, &after), 0);
-        EXPECT_EQ(after.c_iflag, before.c_iflag);
-        EXPECT_EQ(after.c_oflag, before.c_oflag);
-        EXPECT_EQ(after.c_cflag, before.c_cflag);
-        EXPECT_EQ(after.c_lflag, before.c_lflag);
-        EXPECT_EQ(cfgetispeed(&after), cfgetispeed(&before));
-        EXPECT_EQ(std::memcmp(after.c_cc, before.c_cc, sizeof(after.c_cc)), 0);
+        ExpectSameTermios(after, before);
     }
     ASSERT_EQ(tcsetattr(fd, TCSANOW, &raw), 0);
 }

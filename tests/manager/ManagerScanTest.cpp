@@ -13,13 +13,6 @@
 
 namespace {
 
-std::string Describe(const ConnectionItem& item)
-{
-    return item.port + " model " + std::to_string(item.dev_type) + " addr " +
-           std::to_string(item.address) + " baud " + std::to_string(item.baud_rate) +
-           (item.confirmed ? " confirmed" : " unconfirmed");
-}
-
 // One frame as the line saw it: address and line speed.
 struct Asked {
     unsigned address;
@@ -40,20 +33,6 @@ struct EmuDev {
 
 class ManagerScanTest : public ManagerFixture {
 protected:
-    std::vector<std::string> Listed() const
-    {
-        std::vector<std::string> items;
-        for (const ConnectionItem& item : *manager->GetDevListPtr())
-            items.push_back(Describe(item));
-        return items;
-    }
-
-    std::string Entry(const std::string& port, DevType model, unsigned address,
-                      BaudRate baud) const
-    {
-        return Describe(ConnectionItem{port, model, address, baud, true});
-    }
-
     // Every frame on the line must be a model request; returns who was asked.
     std::vector<Asked> AskedOnLine() const
     {
@@ -159,7 +138,8 @@ TEST_F(ManagerScanTest, SameAddressAtTwoSpeedsIsListedOnce)
     EXPECT_TRUE(manager->GetErrMsg().empty());
 }
 
-// Answers that name no model, or come from another address, list nothing.
+// Answers that name no model list nothing; garbled ones and those from
+// another address are no answers at all.
 TEST_F(ManagerScanTest, WrongAnswersAreNotListed)
 {
     const int garbage = emulator.AddDevice(DT_F5321_21, 2, BR_9600);
@@ -177,9 +157,7 @@ TEST_F(ManagerScanTest, WrongAnswersAreNotListed)
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_TRUE(ok);
     EXPECT_EQ(Listed(), (std::vector<std::string>{Entry(Port(), DT_F5321_22, 3, BR_9600)}));
-    EXPECT_NE(out.find("wrong answer from device: [~02"), std::string::npos) << out;
-    EXPECT_NE(out.find("wrong answer from device: [!04unknown"), std::string::npos) << out;
-    EXPECT_NE(out.find("wrong answer from device: [!06"), std::string::npos) << out;
+    EXPECT_EQ(out, "wrong answer from device: [!04unknown\r]");
     EXPECT_TRUE(manager->GetErrMsg().empty());
 }
 
@@ -317,7 +295,7 @@ TEST_F(ManagerScanTest, FailedAddLeavesTheListAsItWas)
              emulator.SetFault(emulator.AddDevice(DT_F5321_21, 10, BR_9600), EmuFault::Garbage);
              return Item(10, BR_9600);
          },
-         EW_ERR_DEVICE_TYPE, 1, ""},
+         EW_ERR_DEVICE_NOT_FOUND, 1, ""},
         {"unknown model name",
          [&] {
              EmuFaultConfig fault(EmuFault::OtherModelName);

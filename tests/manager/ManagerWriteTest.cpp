@@ -54,11 +54,15 @@ TEST_F(ManagerWriteTest, FailuresStopTheRunWithTheirErrors)
     };
     EmuFaultConfig other(EmuFault::OtherModelName);
     other.other_model = DT_F5321_22;
+    EmuFaultConfig no_model(EmuFault::OtherModelName);
+    no_model.other_model = static_cast<DevType>(99);
     EmuFaultConfig garbage(EmuFault::Garbage);
     garbage.only_mnemonic = "Dn";
     const std::vector<Case> cases = {
         {"another model answers", other, EW_ERR_DEVICE_TYPE, {"Dn"}},
-        {"answer names no model", garbage, EW_ERR_CONNECTION, {"Dn"}},
+        {"answer names no model", no_model, EW_ERR_CONNECTION, {"Dn"}},
+        // No answer at all: every try asks again.
+        {"garbled answers", garbage, EW_ERR_CONNECTION, std::vector<std::string>(10, "Dn")},
         {"write refused", EmuFaultConfig(EmuFault::RefuseWrites), EW_ERR_WRITE, {"Dn", "Ba"}},
         {"silent", EmuFaultConfig(EmuFault::Silent), EW_ERR_CONNECTION, {"Dn"}},
     };

@@ -104,7 +104,11 @@ bool DeviceEmulator::OpenPty()
         perror("device emulator: pseudo-terminal");
         return false;
     }
-    slave_path = name;
+    slave_path = link_dir.Path() + "/line";
+    if (!link_dir.IsReady() || symlink(name, slave_path.c_str()) != 0) {
+        perror("device emulator: link to the pseudo-terminal");
+        return false;
+    }
     // Held open for the whole run: without it the master sees a hang-up
     // each time the program closes its port.
     slave = open(name, O_RDWR | O_NOCTTY);
@@ -495,6 +499,7 @@ void DeviceEmulator::CloseLine()
 {
     std::lock_guard<std::mutex> lock(mutex);
     if (master >= 0) {
+        unlink(slave_path.c_str());
         close(master);
         vanished = true;
     }

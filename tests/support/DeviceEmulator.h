@@ -2,6 +2,9 @@
 // test opens SlavePath() like a serial port; a serving thread reads request
 // frames from the master side and answers for every device whose address and
 // speed match.  Everything a test asks or sets is guarded by one mutex.
+// SlavePath() is a link to the pty that goes with the line: once the line has
+// vanished nothing opens it, not even a pty another program got under the
+// same number since.
 #pragma once
 
 #include <termios.h>
@@ -17,6 +20,7 @@
 
 #include "EmuFrameReader.h"
 #include "EmulatedDevice.h"
+#include "TempDir.h"
 #include "common/defines.h"
 
 // A service frame a device accepted.
@@ -94,6 +98,7 @@ private:
     int master = -1;
     int slave = -1;
     int wake[2] = {-1, -1};
+    TempDir link_dir;
     std::string slave_path;
     bool vanished = false;
     std::thread worker;

@@ -10,6 +10,9 @@ const std::set<std::string> kFixedPoint = {
     "Sb", "Se", "U1d", "U2d", "U3d", "U4d", "Pu", "Px", "U1g", "U2g", "Ir", "Ib"};
 const std::set<std::string> kReadOnly = {"Dc", "Py", "Ir", "Rc", "Rt"};
 
+// Length of an Overlong answer: more than the program's 32-byte answer buffer.
+constexpr std::size_t kOverlongAnswer = 40;
+
 std::string Hex2(unsigned value)
 {
     char text[4] = {};
@@ -23,6 +26,13 @@ int HexDigit(char c)
         return c - '0';
     }
     return c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+}
+
+// The echo of the address after the one `answer` echoes.
+std::string NextEcho(const std::string& answer)
+{
+    const int echoed = HexDigit(answer[1]) * 16 + HexDigit(answer[2]);
+    return Hex2(static_cast<unsigned>(echoed + 1));
 }
 
 // Sign, four (or more) digits, the point before the last `point` digits.
@@ -168,12 +178,16 @@ bool EmulatedDevice::IsUniversal() const
 bool EmulatedDevice::FaultActive(const EmuFrame& frame) const
 {
     return fault.fault != EmuFault::None && answers >= fault.after_answers &&
+           (fault.times == 0 || hits < fault.times) &&
            (fault.only_mnemonic.empty() || fault.only_mnemonic == frame.mnemonic);
 }
 
 EmuReply EmulatedDevice::Answer(const EmuFrame& frame)
 {
     const EmuFault active = FaultActive(frame) ? fault.fault : EmuFault::None;
+    if (active != EmuFault::None) {
+        ++hits;
+    }
     EmuReply reply;
     if (active == EmuFault::Silent) {
         return reply;
@@ -227,17 +241,24 @@ void EmulatedDevice::Distort(EmuReply& reply, EmuFault active) const
         reply.delay_ms = fault.delay_ms;
         break;
     case EmuFault::Fragmented:
+    case EmuFault::Truncated:
         reply.gap_ms = fault.gap_ms;
-        reply.first_piece = fault.first_piece;
+        reply.first_piece = active == EmuFault::Truncated ? 3 : fault.first_piece;
+        break;
+    case EmuFault::Overlong:
+        if (reply.bytes.size() < kOverlongAnswer) {
+            reply.bytes.insert(reply.bytes.size() - 1, kOverlongAnswer - reply.bytes.size(), '9');
+        }
         break;
     case EmuFault::Garbage:
         reply.bytes[0] = '~';
         break;
-    case EmuFault::WrongAddress: {
-        const int echoed = HexDigit(reply.bytes[1]) * 16 + HexDigit(reply.bytes[2]);
-        reply.bytes.replace(1, 2, Hex2(static_cast<unsigned>(echoed + 1)));
+    case EmuFault::WrongAddress:
+        reply.bytes.replace(1, 2, NextEcho(reply.bytes));
         break;
-    }
+    case EmuFault::ForeignLineFirst:
+        reply.bytes = "!" + NextEcho(reply.bytes) + reply.bytes.substr(3) + reply.bytes;
+        break;
     default:
         break;
     }

@@ -13,8 +13,11 @@ enum class EmuFault {
     Silent,          // no answer at all; nothing is stored
     Late,            // the answer goes out after delay_ms
     Fragmented,      // first_piece bytes, a pause of gap_ms, then the rest
+    Truncated,       // "!" and the address echo, then the rest after gap_ms
+    Overlong,        // the answer stretched to 40 bytes: '9's before its line end
     Garbage,         // the answer's first byte is not '!'
     WrongAddress,    // the address echo is one higher than it should be
+    ForeignLineFirst,  // a line from the next address goes out just before the answer
     RefuseWrites,    // writes and service frames answered "?" + address, not applied;
                      // "Da" is answered "!" + the old address and not applied
     OtherModelName,  // "Dn" is answered with the name of other_model
@@ -29,9 +32,10 @@ struct EmuFaultConfig {
 
     EmuFault fault = EmuFault::None;
     unsigned after_answers = 0;      // the fault starts once this many answers went out
+    unsigned times = 0;              // frames the fault hits; 0: every one from then on
     std::string only_mnemonic;       // non-empty: the fault hits only this mnemonic
     unsigned delay_ms = 300;         // Late
-    unsigned gap_ms = 20;            // Fragmented
+    unsigned gap_ms = 20;            // Fragmented, Truncated
     unsigned first_piece = 3;        // Fragmented
     DevType other_model = DT_F5321_21;  // OtherModelName
 };
@@ -60,7 +64,11 @@ public:
     int GetSetting(const std::string& mnemonic) const;  // 0 when unknown
     void SetSetting(const std::string& mnemonic, int value);
 
-    void SetFault(const EmuFaultConfig& config) { fault = config; }
+    void SetFault(const EmuFaultConfig& config)
+    {
+        fault = config;
+        hits = 0;
+    }
     int LastShownCode() const { return shown_code; }
     std::string ColdJunctionText() const { return cold_text; }
     unsigned AnswerCount() const { return answers; }
@@ -87,6 +95,7 @@ private:
     std::map<std::string, int> store;
     EmuFaultConfig fault;
     unsigned answers = 0;
+    unsigned hits = 0;               // frames the current fault has hit
     int shown_code = -1;
     std::string cold_text;
 };

@@ -20,4 +20,9 @@ protected:
     ScanningTask Task(unsigned first, unsigned last, std::vector<BaudRate> speeds,
                       bool only_first = false) const;
     std::string Error(EWord word) const { return manager->GetStrByEWord(word); }
+
+    // The device list, one text per entry, and the text of a confirmed entry.
+    std::vector<std::string> Listed() const;
+    static std::string Entry(const std::string& port, DevType model, unsigned address,
+                             BaudRate baud);
 };

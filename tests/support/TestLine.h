@@ -13,7 +13,7 @@
 
 class TestLine {
 public:
-    static constexpr unsigned kAnswerWaitMs = 80;
+    static constexpr unsigned kAnswerWaitMs = 200;
     static constexpr unsigned kRetryPauseMs = 2;
 
     // "ttyUSB0" of the fake sysfs: not listed, listed with a node that cannot

@@ -2,6 +2,7 @@
 // and range, manual readings, automatic polling and its end on every way of
 // closing the dialog.
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLCDNumber>
 #include <QLabel>
 #include <QPushButton>
@@ -205,7 +206,15 @@ void MeasureDialogTest::closingStopsPolling()
         probe->period_cmb->setCurrentIndex(0);
         probe->action_btn->click();
     });
-    QTimer::singleShot(450, probe, [probe, path] {
+    // Closed once the timer has read the device three times, however long
+    // a loaded machine takes for that (at most 10 s).
+    QElapsedTimer since;
+    since.start();
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, probe, [&, probe, path] {
+        if (line.Mnemonics().count("Ir") < 3 && since.elapsed() < 10000)
+            return;
+        watch.stop();
         if (path == 0)
             probe->cancel_btn->click();
         else if (path == 1)
@@ -213,6 +222,7 @@ void MeasureDialogTest::closingStopsPolling()
         else
             QTest::keyClick(probe, Qt::Key_Escape);
     });
+    watch.start(20);
     QCOMPARE(dialog->exec(), 0);
 
     QVERIFY(!dialog->poll_timer->isActive());

@@ -81,14 +81,20 @@ public:
     }
 };
 
+// The single-shot timer started by the last table refill has fired; a
+// loaded machine may take far longer than its 20 ms.
+bool SizingTickDone(const SideProbe& panel)
+{
+    return QTest::qWaitFor([&] { return !panel.scan_timer->isActive(); }, 5000);
+}
+
 std::unique_ptr<SideProbe> ShownPanel(Line& line)
 {
     auto panel = std::make_unique<SideProbe>(nullptr, line.manager.get());
     panel->setFixedSize(360, 665);
     panel->show();
-    if (!QTest::qWaitForWindowExposed(panel.get()))
+    if (!QTest::qWaitForWindowExposed(panel.get()) || !SizingTickDone(*panel))
         return nullptr;
-    QTest::qWait(3 * SidePanel::kTimerMs);  // the first sizing tick
     return panel;
 }
 
@@ -217,9 +223,11 @@ void SidePanelTest::sizingTick()
     }
     QCOMPARE(tbl->width(), columns + 16);
     QCOMPARE(tbl->minimumSize(), tbl->maximumSize());
-    QTest::qWait(3 * SidePanel::kTimerMs);  // the layout has settled on the fixed size
-    const int gap = panel->set_btn->mapToGlobal(QPoint(0, 0)).y() - tbl->mapToGlobal(QPoint(0, 0)).y();
-    QCOMPARE(tbl->height(), gap - 6);
+    // The layout settles on the fixed size at its own pace.
+    const auto gap = [&] {
+        return panel->set_btn->mapToGlobal(QPoint(0, 0)).y() - tbl->mapToGlobal(QPoint(0, 0)).y();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(tbl->height(), gap() - 6, 5000);
 }
 
 void SidePanelTest::rowButtonsFollowSelection()
@@ -298,7 +306,7 @@ void SidePanelTest::deleteAndClear()
     QCOMPARE(panel->Cell(1, 2), QString("3"));
     QVERIFY(panel->dev_tbl->item(2, 0) == nullptr);
     QCOMPARE(panel->SelectedRow(), -1);
-    QTest::qWait(3 * SidePanel::kTimerMs);
+    QVERIFY(SizingTickDone(*panel));
     QCOMPARE(panel->SelectedRow(), -1);
 
     panel->dev_tbl->setCurrentCell(7, 0);  // a selected row without a device
@@ -458,8 +466,7 @@ void SidePanelTest::scanAbort()
     // The scan took the port's devices off the list before it was stopped:
     // the row read last is empty now and is not selected again.
     QCOMPARE(line.Listed(), size_t(0));
-    QTest::qWait(5 * SidePanel::kTimerMs);  // the sizing tick after the refill
-    QVERIFY(!panel->scan_timer->isActive());
+    QVERIFY(SizingTickDone(*panel));  // the sizing tick after the refill
     QCOMPARE(panel->SelectedRow(), -1);
     QVERIFY(panel->RowButtonsDisabled());
     panel->DoubleClick(4);  // an empty row does not bring the emptied one back either
