@@ -309,11 +309,13 @@ void WindowTextsTest::window()
         QString(), Qt::FindDirectChildrenOnly);
     QVERIFY(sizing != nullptr);
     QTRY_VERIFY_WITH_TIMEOUT(!sizing->isActive(), 5000);
-    // The test line's port sits deep in a temporary folder; the list shows real names.
+    // The test line's port sits deep in a temporary folder; the list shows
+    // names of the usual form (fake entries of the combo box, never opened).
     auto* ports = scene.window->findChild<SidePanel*>()->findChild<QComboBox*>();
     QVERIFY(ports != nullptr);
     ports->clear();
-    ports->addItems({"/dev/ttyUSB10", "/dev/ttyACM0", "/dev/ttyAMA0", "/dev/ttyS31"});
+    const QStringList fake_names = {"/dev/ttyUSB10", "/dev/ttyACM0", "/dev/ttyAMA0", "/dev/ttyS31"};
+    ports->addItems(fake_names);
     scene.window->handleStatusMsg(Word(language, EW_SEARCH_DEVICES));
     scene.window->handleProgress(10);
     const QStringList cut = Cut(*scene.window);
