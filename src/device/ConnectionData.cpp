@@ -89,12 +89,10 @@ bool ConnectionData::IsAddrFreeFor(unsigned i, unsigned a) const
     if (!HasItem(i)) {
         return false;
     }
-    for (unsigned j = 0; j < items.size(); ++j) {
-        const ConnectionItem& item = items[j];
-        if (j != i && item.confirmed && item.port == items[i].port && item.address == a) {
-            PrintAddrInUse();
-            return false;
-        }
+    // Port and address name one entry, so the entry's own address is free for it.
+    if (a != items[i].address && HasConfirmed(items[i].port, a)) {
+        PrintAddrInUse();
+        return false;
     }
     return true;
 }
