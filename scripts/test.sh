@@ -12,7 +12,8 @@ jobs=$(nproc)
 configure_and_build build-tests -DCONFIGURATOR_WERROR=ON
 ctest --test-dir build-tests --output-on-failure -j "$jobs"
 
-./build-tests/bench/exchange_bench --smoke
+# Like every test, the smoke run fails instead of hanging.
+timeout 300 ./build-tests/bench/exchange_bench --smoke
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

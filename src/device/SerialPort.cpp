@@ -50,7 +50,9 @@ void MakeRaw8N1(struct termios& tio, speed_t speed)
     tio.c_cflag |= CS8 | CREAD | CLOCAL;
     tio.c_lflag &= ~(ISIG | ICANON | ECHO | ECHOE | ECHOK | ECHOCTL | ECHOKE | IEXTEN);
     tio.c_oflag &= ~(OPOST | ONLCR);
-    tio.c_iflag &= ~(ICRNL | IXON | IXANY | IXOFF);
+    // No input translation: a carriage return, the answer's line end, must
+    // arrive as sent whatever the port was left with.
+    tio.c_iflag &= ~(ICRNL | INLCR | IGNCR | ISTRIP | PARMRK | IXON | IXANY | IXOFF);
     tio.c_iflag |= IGNBRK;
 }
 

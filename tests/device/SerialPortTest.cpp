@@ -56,6 +56,12 @@ Result Exchange(SerialPort& port, const std::string& frame, unsigned tries = 3,
     return result;
 }
 
+// Takes a whole line from address 01, its carriage return included.
+bool WholeLineFrom01(const char* line, unsigned len)
+{
+    return len >= 4 && std::string(line, 3) == "!01" && line[len - 1] == '\r';
+}
+
 long MsSince(Clock::time_point start)
 {
     return static_cast<long>(
@@ -241,9 +247,6 @@ TEST_F(SerialPortTest, DiscardsInputWaitingBeforeTheFrame)
 TEST(SerialPortAnswerTest, RefusedLinesCostATryAndTheFrameGoesOutAgain)
 {
     constexpr unsigned kTries = 10;
-    const SerialPort::AnswerTest whole_line_from_01 = [](const char* line, unsigned len) {
-        return len >= 4 && std::string(line, 3) == "!01" && line[len - 1] == '\r';
-    };
     struct Case {
         const char* what;
         EmuFault fault;
@@ -276,7 +279,7 @@ TEST(SerialPortAnswerTest, RefusedLinesCostATryAndTheFrameGoesOutAgain)
         port.SetPortSettings(emu.SlavePath(), BR_19200);
         ASSERT_TRUE(port.OpenNBPort());
 
-        const Result result = Exchange(port, "$010Dn\r", kTries, whole_line_from_01);
+        const Result result = Exchange(port, "$010Dn\r", kTries, WholeLineFrom01);
         EXPECT_EQ(result.ok, c.ok);
         const std::string answer = c.ok ? "!01F5321.21\r" : "";
         EXPECT_EQ(result.raw, answer + std::string(kAnswerSize - answer.size(), '\0'));
@@ -318,15 +321,17 @@ TEST_F(SerialPortTest, MissingDeviceFileIsReported)
 }
 
 // The state a careless program may leave a tty in: echo, canonical input,
-// output processing, CR translation, software and hardware flow control, no
-// modem-line independence, two stop bits, a blocking read of 5 bytes or
-// 0.3 s, 1200 Bd.  The receiver stays on: a pty refuses to turn it off.
+// output processing, every input translation (carriage returns dropped or
+// turned into line feeds, the eighth bit stripped, marks before bytes),
+// software and hardware flow control, no modem-line independence, two stop
+// bits, a blocking read of 5 bytes or 0.3 s, 1200 Bd.  The receiver stays
+// on: a pty refuses to turn it off.
 struct termios Hostile(const struct termios& raw)
 {
     struct termios tio = raw;
     tio.c_lflag |= ECHO | ICANON | ISIG | IEXTEN;
     tio.c_oflag |= OPOST | ONLCR;
-    tio.c_iflag |= ICRNL | IXON;
+    tio.c_iflag |= ICRNL | INLCR | IGNCR | ISTRIP | PARMRK | IXON;
     tio.c_cflag |= CRTSCTS | CSTOPB;
     tio.c_cflag &= ~tcflag_t(CLOCAL);
     tio.c_cc[VMIN] = 5;
@@ -337,11 +342,14 @@ struct termios Hostile(const struct termios& raw)
 }
 
 // What opening at `speed` must make of `found`: raw 8N1, receiver on, modem
-// lines ignored, no flow control, every other flag and control character as found.
+// lines ignored, no input translation, no flow control, every other flag and
+// control character as found.
 struct termios OpenedFrom(const struct termios& found, speed_t speed)
 {
     struct termios tio = found;
-    tio.c_iflag = (found.c_iflag & ~tcflag_t(ICRNL | IXON | IXANY | IXOFF)) | IGNBRK;
+    tio.c_iflag = (found.c_iflag & ~tcflag_t(ICRNL | INLCR | IGNCR | ISTRIP | PARMRK | IXON |
+                                              IXANY | IXOFF)) |
+                  IGNBRK;
     tio.c_oflag = found.c_oflag & ~tcflag_t(OPOST | ONLCR);
     tio.c_cflag = (found.c_cflag & ~tcflag_t(CBAUD | CSIZE | CSTOPB | PARENB | CRTSCTS)) |
                   CS8 | CREAD | CLOCAL | speed;
@@ -373,6 +381,7 @@ TEST_F(SerialPortTest, OpensRawFromAHostileStateAndRestoresItOnClose)
     struct termios raw = {};
     ASSERT_EQ(tcgetattr(fd, &raw), 0);
     const struct termios hostile = Hostile(raw);
+    emu.SetBaud(device, BR_38400);
 
     const std::vector<std::pair<const char*, std::function<void(std::unique_ptr<SerialPort>&)>>>
         closers = {
@@ -388,7 +397,8 @@ TEST_F(SerialPortTest, OpensRawFromAHostileStateAndRestoresItOnClose)
         ASSERT_EQ(tcgetattr(fd, &before), 0);
         ASSERT_EQ(before.c_lflag & (ECHO | ICANON), tcflag_t(ECHO | ICANON));
         ASSERT_EQ(before.c_oflag & (OPOST | ONLCR), tcflag_t(OPOST | ONLCR));
-        ASSERT_EQ(before.c_iflag & (ICRNL | IXON), tcflag_t(ICRNL | IXON));
+        const tcflag_t translations = ICRNL | INLCR | IGNCR | ISTRIP | PARMRK | IXON;
+        ASSERT_EQ(before.c_iflag & translations, translations);
         ASSERT_EQ(before.c_cflag & (CRTSCTS | CLOCAL), tcflag_t(CRTSCTS));
         ASSERT_EQ(cfgetospeed(&before), speed_t(B1200));
 
@@ -404,6 +414,8 @@ TEST_F(SerialPortTest, OpensRawFromAHostileStateAndRestoresItOnClose)
         EXPECT_EQ(cfgetospeed(&during), speed_t(B38400));
         EXPECT_EQ(during.c_cc[VMIN], 5);
         EXPECT_EQ(during.c_cc[VTIME], 3);
+        // The answer keeps the carriage return that ends it.
+        EXPECT_EQ(Exchange(*line, "$010Dn\r", 1, WholeLineFrom01).answer, "!01F5321.21\r");
 
         closer.second(line);
         if (line) {
