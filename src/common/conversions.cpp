@@ -117,12 +117,48 @@ int GetIntValueFromAnswer(const char* field)
         return 0;
     }
     std::string digits;
-    for (int i = 0; i < 6 && field[i] != '\0'; ++i) {
+    for (unsigned i = 0; i < kAnswerFieldDigits && field[i] != '\0'; ++i) {
         if (UCharToInt(static_cast<unsigned char>(field[i])) != kNotADigit) {
             digits += field[i];
         }
     }
     return StrToInt(digits);
+}
+
+bool StrToIntWhole(const char* text, int& value)
+{
+    std::size_t pos = 0;
+    while (IsBlank(text[pos])) {
+        ++pos;
+    }
+    if (text[pos] == '+' || text[pos] == '-') {
+        ++pos;
+    }
+    const std::size_t digits = pos;
+    while (IsDigit(text[pos])) {
+        ++pos;
+    }
+    if (pos == digits || text[pos] != '\0') {
+        return false;
+    }
+    value = StrToInt(text);
+    return true;
+}
+
+bool GetIntValueFromWholeField(const char* field, bool point, int& value)
+{
+    const std::size_t length = strnlen(field, kAnswerFieldDigits + 1);
+    if (length > kAnswerFieldDigits) {
+        return false;
+    }
+    const std::size_t digits =
+        static_cast<std::size_t>(std::count_if(field, field + length, IsDigit));
+    const std::size_t points = static_cast<std::size_t>(std::count(field, field + length, '.'));
+    if (digits == 0 || digits + points != length || points > (point ? 1u : 0u)) {
+        return false;
+    }
+    value = GetIntValueFromAnswer(field);
+    return true;
 }
 
 std::string GetFixPointStr(int value, unsigned point, unsigned digits)

@@ -17,8 +17,17 @@ std::string DecToHex(unsigned value);
 std::string GetStrHexCod(float code);
 int GetSign(unsigned char c);
 int UCharToInt(unsigned char c);
+// How many leading bytes of an answer field GetIntValueFromAnswer looks at.
+constexpr unsigned kAnswerFieldDigits = 6;
 // The decimal digits among the first six bytes of an answer field.
 int GetIntValueFromAnswer(const char* field);
+// The readers of device answers, taking only what they read in full:
+// StrToInt of a text that holds nothing after its number, and
+// GetIntValueFromAnswer of a field of at most six bytes that holds digits
+// alone (and, when `point` is set, at most one decimal point).  False, with
+// `value` unchanged, when some byte would be dropped or no digit is there.
+bool StrToIntWhole(const char* text, int& value);
+bool GetIntValueFromWholeField(const char* field, bool point, int& value);
 
 std::string GetFixPointStr(int value, unsigned point, unsigned digits);
 std::string GetFixPointStrNoSign(int value, unsigned point);

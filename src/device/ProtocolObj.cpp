@@ -5,6 +5,7 @@
 
 #include "../common/classification.h"
 #include "../common/conversions.h"
+#include "DeviceObj.h"
 
 namespace {
 
@@ -45,35 +46,25 @@ bool HasEcho(const char* data, unsigned len, const std::string& addr)
     return EchoesAt(data, len, addr) && data[0] == '!';
 }
 
+// Whether a line holds its whole body: a line end after the address echo,
+// and no zero byte before it.
+bool IsWholeLine(const char* data, unsigned len)
+{
+    for (unsigned i = 3; i < len && data[i] != '\0'; ++i) {
+        if (data[i] == '\r' || data[i] == '\n')
+            return true;
+    }
+    return false;
+}
+
 bool IsDigitChar(char c)
 {
     return UCharToInt(static_cast<unsigned char>(c)) != kNotADigit;
 }
 
-// The text of a number as a reader converts it: blanks, an optional sign,
-// then digits with at most one point.
-bool IsNumberText(const char* text)
-{
-    while (*text == ' ' || *text == '\t')
-        ++text;
-    if (*text == '+' || *text == '-')
-        ++text;
-    unsigned digits = 0;
-    bool point = false;
-    for (; *text != '\0'; ++text) {
-        if (IsDigitChar(*text))
-            ++digits;
-        else if (*text == '.' && !point)
-            point = true;
-        else
-            return false;
-    }
-    return digits > 0;
-}
-
 enum IntForm {
     FORM_WHOLE,   // the whole body read as a decimal int
-    FORM_SIGNED,  // sign of the first character times the digits after it
+    FORM_SIGNED,  // the sign in the first character times the digits after it
     FORM_DIGITS,  // the digits of the body
 };
 
@@ -84,19 +75,36 @@ struct IntRule {
     int max;
 };
 
+// Each command's number as the device reports it.  Its limits are those of
+// the setting it reads, except where a device may report more: a measured
+// value, an averaging of 200 and a PID band with a sign.
+constexpr int kScale = DeviceObj::kScaleMax;
+constexpr int kPid = DeviceObj::kPidMax;
 const IntRule kIntRules[] = {
-    {"Ba", FORM_WHOLE, 0, 16},          {"Bd", FORM_WHOLE, 0, 16},
-    {"Ib", FORM_SIGNED, 0, 2000},       {"Ir", FORM_SIGNED, -99999, 99999},
-    {"Sp", FORM_DIGITS, 0, 3},          {"Sb", FORM_SIGNED, -9999, 9999},
-    {"Se", FORM_SIGNED, -9999, 9999},   {"Sv", FORM_DIGITS, 0, 1},
-    {"Bz", FORM_DIGITS, 0, 1},          {"Si", FORM_DIGITS, 0, 200},
-    {"U1d", FORM_SIGNED, -9999, 9999},  {"U2d", FORM_SIGNED, -9999, 9999},
-    {"U3d", FORM_SIGNED, -9999, 9999},  {"U4d", FORM_SIGNED, -9999, 9999},
-    {"U1v", FORM_DIGITS, 0, 2},         {"U2v", FORM_DIGITS, 0, 2},
-    {"U1g", FORM_SIGNED, 0, 100},       {"U2g", FORM_SIGNED, 0, 100},
-    {"Pu", FORM_SIGNED, -9999, 9999},   {"Px", FORM_SIGNED, -9999, 9999},
-    {"Pd", FORM_DIGITS, 0, 9999},       {"Pi", FORM_DIGITS, 0, 9999},
-    {"Ia", FORM_DIGITS, 0, 1},          {"Dt", FORM_DIGITS, 0, 9},
+    {"Ba", FORM_WHOLE, 0, int(DeviceObj::kBrightnessMax)},
+    {"Bd", FORM_WHOLE, 0, int(DeviceObj::kBrightnessMax)},
+    {"Ib", FORM_SIGNED, 0, DeviceObj::kBreakVal10V},
+    {"Ir", FORM_SIGNED, -99999, 99999},
+    {"Sp", FORM_DIGITS, 0, int(DeviceObj::kPointPosMax)},
+    {"Sb", FORM_SIGNED, -kScale, kScale},
+    {"Se", FORM_SIGNED, -kScale, kScale},
+    {"Sv", FORM_DIGITS, SCALE_LINEAR, SCALE_QUADRATIC},
+    {"Bz", FORM_DIGITS, VIEW_COLUMN, VIEW_SPOT},
+    {"Si", FORM_DIGITS, 0, 200},
+    {"U1d", FORM_SIGNED, -kScale, kScale},
+    {"U2d", FORM_SIGNED, -kScale, kScale},
+    {"U3d", FORM_SIGNED, -kScale, kScale},
+    {"U4d", FORM_SIGNED, -kScale, kScale},
+    {"U1v", FORM_DIGITS, SP_OFF, SP_MORE},
+    {"U2v", FORM_DIGITS, SP_OFF, SP_MORE},
+    {"U1g", FORM_SIGNED, 0, DeviceObj::kHystMax},
+    {"U2g", FORM_SIGNED, 0, DeviceObj::kHystMax},
+    {"Pu", FORM_SIGNED, -kScale, kScale},
+    {"Px", FORM_SIGNED, -kPid, kPid},
+    {"Pd", FORM_DIGITS, 0, kPid},
+    {"Pi", FORM_DIGITS, 0, kPid},
+    {"Ia", FORM_DIGITS, 0, int(DeviceObj::kDiRegimMax)},
+    {"Dt", FORM_DIGITS, 0, int(DeviceObj::kResetTimeLimit) - 1},
 };
 
 const IntRule* FindIntRule(const char* mnemonic)
@@ -108,18 +116,31 @@ const IntRule* FindIntRule(const char* mnemonic)
     return nullptr;
 }
 
-// `body` lies in a zero-filled 32-byte buffer, so body + 1 is valid text even
-// for an empty body.
-int ConvertBody(const char* body, IntForm form)
+// Converts a body the way the reader of `form` reads it, when that reader
+// reads every character of it: a signed number has a sign or a blank in its
+// first character and its digits (with a point) after it, the others hold
+// nothing but their number.
+bool ConvertBody(const char* body, IntForm form, int& value)
 {
+    int digits = 0;
     switch (form) {
     case FORM_WHOLE:
-        return StrToInt(body);
+        return StrToIntWhole(body, value);
     case FORM_SIGNED:
-        return GetSign(static_cast<unsigned char>(body[0])) * GetIntValueFromAnswer(body + 1);
+        if (body[0] != '+' && body[0] != '-' && body[0] != ' ')
+            return false;
+        if (!GetIntValueFromWholeField(body + 1, true, digits))
+            return false;
+        value = GetSign(static_cast<unsigned char>(body[0])) * digits;
+        return true;
     default:
-        return GetIntValueFromAnswer(body);
+        return GetIntValueFromWholeField(body, false, value);
     }
+}
+
+bool IsRangeCode(const char* body)
+{
+    return IsDigitChar(body[0]) && IsDigitChar(body[1]) && body[2] == '\0';
 }
 
 }  // namespace
@@ -425,24 +446,73 @@ bool ProtocolObj::ParsingAnswer(const char* data, unsigned len)
     return true;
 }
 
-bool ProtocolObj::GetIntValue(const char* data, unsigned len, int& value)
+ProtocolObj::Reading ProtocolObj::ReadNumber(Reader reader, const char* data, unsigned len,
+                                             int& value)
+{
+    switch (reader) {
+    case Reader::Int:
+        return ReadInt(data, len, value);
+    case Reader::Bool:
+        return ReadBool(data, len, value);
+    case Reader::Range:
+        return ReadRange(data, len, value, GetRangeById);
+    case Reader::UniversalRange:
+        return ReadRange(data, len, value, GetUniversalRangeById);
+    default:
+        return Reading::None;
+    }
+}
+
+ProtocolObj::Reading ProtocolObj::ReadInt(const char* data, unsigned len, int& value)
 {
     if (!IsItemInIntArray(last_request) || !ParsingAnswer(data, len))
-        return false;
+        return Reading::None;
     const IntRule* rule = FindIntRule(last_request);
-    if (rule == nullptr)
-        return false;
-    value = ConvertBody(answer, rule->form);
-    return IsInRange(value, rule->min, rule->max);
+    if (rule == nullptr || !ConvertBody(answer, rule->form, value))
+        return Reading::None;
+    return IsInRange(value, rule->min, rule->max) ? Reading::Inside : Reading::Outside;
+}
+
+ProtocolObj::Reading ProtocolObj::ReadBool(const char* data, unsigned len, int& value)
+{
+    int n = 0;
+    if (!IsItemInBoolArray(last_request) || !ParsingAnswer(data, len) ||
+        !ConvertBody(answer, FORM_DIGITS, n))
+        return Reading::None;
+    value = n != 0;
+    return n == 0 || n == 1 ? Reading::Inside : Reading::Outside;
+}
+
+// A code that names no range of the model's kind leaves `value` as it was.
+ProtocolObj::Reading ProtocolObj::ReadRange(const char* data, unsigned len, int& value,
+                                            bool (*decode)(unsigned char, unsigned char, Ranges&))
+{
+    if (!IsLastRequest("Id") || !ParsingAnswer(data, len) || !IsRangeCode(answer))
+        return Reading::None;
+    Ranges range = Ranges(value);
+    if (!decode(static_cast<unsigned char>(answer[0]), static_cast<unsigned char>(answer[1]),
+                range))
+        return Reading::Outside;
+    value = range;
+    return Reading::Inside;
+}
+
+bool ProtocolObj::GetNumber(Reader reader, const char* data, unsigned len, int& value)
+{
+    return ReadNumber(reader, data, len, value) == Reading::Inside;
+}
+
+bool ProtocolObj::GetIntValue(const char* data, unsigned len, int& value)
+{
+    return GetNumber(Reader::Int, data, len, value);
 }
 
 bool ProtocolObj::GetBoolValue(const char* data, unsigned len, bool& value)
 {
-    if (!IsItemInBoolArray(last_request) || !ParsingAnswer(data, len))
-        return false;
-    const int n = ConvertBody(answer, FORM_DIGITS);
-    value = n != 0;
-    return n == 0 || n == 1;
+    int number = value;
+    const bool inside = GetNumber(Reader::Bool, data, len, number);
+    value = number != 0;
+    return inside;
 }
 
 bool ProtocolObj::GetDeviceType(const char* data, unsigned len, DevType& type)
@@ -452,24 +522,20 @@ bool ProtocolObj::GetDeviceType(const char* data, unsigned len, DevType& type)
     return GetDevTypeFromName(static_cast<const char*>(answer), type);
 }
 
-bool ProtocolObj::ReadRange(const char* data, unsigned len, Ranges& range,
-                            bool (*decode)(unsigned char, unsigned char, Ranges&))
-{
-    if (!IsLastRequest("Id") || !ParsingAnswer(data, len))
-        return false;
-    // A short body leaves zero bytes here, which no range code contains.
-    return decode(static_cast<unsigned char>(answer[0]), static_cast<unsigned char>(answer[1]),
-                  range);
-}
-
 bool ProtocolObj::GetRangeValue(const char* data, unsigned len, Ranges& range)
 {
-    return ReadRange(data, len, range, GetRangeById);
+    int value = range;
+    const bool inside = GetNumber(Reader::Range, data, len, value);
+    range = Ranges(value);
+    return inside;
 }
 
 bool ProtocolObj::GetUniversRangeValue(const char* data, unsigned len, Ranges& range)
 {
-    return ReadRange(data, len, range, GetUniversalRangeById);
+    int value = range;
+    const bool inside = GetNumber(Reader::UniversalRange, data, len, value);
+    range = Ranges(value);
+    return inside;
 }
 
 bool ProtocolObj::GetDevCRC(const char* data, unsigned len, char* buf, unsigned size)
@@ -477,13 +543,14 @@ bool ProtocolObj::GetDevCRC(const char* data, unsigned len, char* buf, unsigned 
     return IsLastRequest("Dc") && GetTextValue(data, len, buf, size);
 }
 
+// The text starts at the body's second character; a body without one
+// carries no text.
 bool ProtocolObj::GetTextValue(const char* data, unsigned len, char* buf, unsigned size)
 {
-    if (!ParsingAnswer(data, len))
+    if (!ParsingAnswer(data, len) || answer[0] == '\0' || answer[1] == '\0')
         return false;
-    // The text starts at the body's second character.
     if (buf != nullptr && size > 0)
-        std::snprintf(buf, size, "%s", answer[0] != '\0' ? answer + 1 : "");
+        std::snprintf(buf, size, "%s", answer + 1);
     return true;
 }
 
@@ -507,17 +574,30 @@ bool ProtocolObj::GetModeDone(const char* data, unsigned len)
     return ParsingAnswer(data, len);
 }
 
-bool ProtocolObj::AnswersLastFrame(const char* data, unsigned len) const
+ProtocolObj::Reply ProtocolObj::JudgeLine(Reader reader, const char* data, unsigned len) const
 {
-    if (mode != TASK_READ)
-        return EchoesAddress(data, len);
-    if (!HasEcho(data, len, addr_text))
-        return false;
-    for (unsigned end = 3; end < len; ++end) {
-        if (data[end] == '\r' || data[end] == '\n')
-            return CarriesValue(std::string(data + 3, end - 3).c_str());
+    if (reader == Reader::Ack)
+        return EchoesAddress(data, len) ? Reply::Taken : Reply::Foreign;
+    if (!HasEcho(data, len, addr_text) || !IsWholeLine(data, len))
+        return Reply::Foreign;
+    // The reader itself decides, on a copy that may parse.
+    ProtocolObj reading(*this);
+    return reading.Takes(reader, data, len) ? Reply::Taken : Reply::Unread;
+}
+
+bool ProtocolObj::Takes(Reader reader, const char* data, unsigned len)
+{
+    DevType type;
+    char text[kBufSize];
+    int number = 0;
+    switch (reader) {
+    case Reader::Model:
+        return GetDeviceType(data, len, type);
+    case Reader::Text:
+        return GetTextValue(data, len, text, sizeof text);
+    default:
+        return ReadNumber(reader, data, len, number) != Reading::None;
     }
-    return false;  // the value may go on: cut short, or longer than the buffer
 }
 
 bool ProtocolObj::EchoesAddress(const char* data, unsigned len) const
@@ -527,19 +607,12 @@ bool ProtocolObj::EchoesAddress(const char* data, unsigned len) const
             EchoesAt(data, len, DecToHex(new_address)));
 }
 
-// `body` ends at its NUL; a reader needs at least the characters it converts.
-bool ProtocolObj::CarriesValue(const char* body) const
+bool ProtocolObj::GetNumberLimits(const std::string& mnemonic, int& min, int& max)
 {
-    if (IsLastRequest("Dn"))
-        return body[0] != '\0';
-    if (IsLastRequest("Id"))
-        return IsDigitChar(body[0]) && IsDigitChar(body[1]);
-    const IntRule* rule = FindIntRule(last_request);
-    if (rule != nullptr && rule->form == FORM_SIGNED)
-        return (body[0] == '+' || body[0] == '-' || IsDigitChar(body[0])) &&
-               IsNumberText(body + 1);
-    if (rule != nullptr || IsItemInBoolArray(last_request))
-        return IsNumberText(body);
-    // A text value starts at the body's second character.
-    return body[0] != '\0' && body[1] != '\0';
+    const IntRule* rule = FindIntRule(mnemonic.c_str());
+    if (rule == nullptr)
+        return false;
+    min = rule->min;
+    max = rule->max;
+    return true;
 }

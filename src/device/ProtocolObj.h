@@ -10,6 +10,18 @@ enum TaskMode : int { TASK_READ = 0, TASK_WRITE = 1, TASK_SERVICE = 2, TASK_IDLE
 
 class ProtocolObj {
 public:
+    // What reads the answer to a frame: a number, an on/off value, a range
+    // code of a fixed-input or of a universal-input model, a model name, a
+    // text, or the acknowledgement test of a write or service frame.
+    enum class Reader { Int, Bool, Range, UniversalRange, Model, Text, Ack };
+
+    // How one line that came back stands to the frame built last.
+    enum class Reply {
+        Foreign,  // not this device's whole answer: another address's, garbled, cut short
+        Unread,   // this device's whole answer, but its reader takes no value from it
+        Taken,    // the answer: its reader takes the value as sent, within its limits or not
+    };
+
     static constexpr unsigned kBufSize = 32;
     // The DI value frame with two raw code bytes is sent with this fixed length.
     static constexpr unsigned kRawHexFrameLength = 9;
@@ -62,6 +74,12 @@ public:
     void WriteColdLapState(char* buf, unsigned size, bool on);
 
     // Answer readers: `len` is the number of bytes of `data` they may look at.
+    // A reader takes a value only as the device sent it, every character of
+    // it converted: a number whose sign's place holds a sign or a blank and
+    // whose every digit is one the reader reads, a range code of two digits,
+    // a name of a model, a text after the body's first character.  A value it
+    // takes but finds outside its command's limits still arrives in the
+    // out-parameter, with the result false.
     bool ParsingAnswer(const char* data, unsigned len);
     bool GetIntValue(const char* data, unsigned len, int& value);
     bool GetBoolValue(const char* data, unsigned len, bool& value);
@@ -72,14 +90,21 @@ public:
     bool GetTextValue(const char* data, unsigned len, char* buf, unsigned size);
     bool GetWriteDone(const char* data, unsigned len);
     bool GetModeDone(const char* data, unsigned len);
+    // The reader of a number (Int, Bool as 0 or 1, Range and UniversalRange
+    // as the range id) for callers that choose it by the command.
+    bool GetNumber(Reader reader, const char* data, unsigned len, int& value);
 
-    // Whether `data` is an answer to the frame built last.  A read's answer
-    // holds "!", the address echo and, up to a line end, a value of the kind
-    // its reader converts (a value outside its range included).  A write's
-    // or service frame's answer holds the address echo (after an address
-    // change the old or the new one) after any first character; whether it
-    // acknowledges is for GetWriteDone and GetModeDone to say.
-    bool AnswersLastFrame(const char* data, unsigned len) const;
+    // Judges one line, `len` bytes with its line end, as `reader` would read
+    // it, without touching the object.  A read's answer is whole: "!", the
+    // address echo and a body up to its line end.  A write's or service
+    // frame's answer holds the address echo (after an address change the old
+    // or the new one) after any first character; whether it acknowledges is
+    // for GetWriteDone and GetModeDone to say.
+    Reply JudgeLine(Reader reader, const char* data, unsigned len) const;
+
+    // The limits within which the reader of `mnemonic` accepts its number;
+    // false for a mnemonic that is not read as a number with limits.
+    static bool GetNumberLimits(const std::string& mnemonic, int& min, int& max);
 
 private:
     // Every frame: prefix of the kind, address, channel, mnemonic, value text, CR.
@@ -91,11 +116,16 @@ private:
     // Value as a signed fixed-point field of a write frame.
     void BuildFixPointFrame(char* buf, unsigned size, const char* mnemonic, int v,
                             unsigned point, unsigned digits);
+    enum class Reading { None, Outside, Inside };
+
     bool IsLastRequest(const char* mnemonic) const;
     bool EchoesAddress(const char* data, unsigned len) const;
-    bool CarriesValue(const char* body) const;
-    bool ReadRange(const char* data, unsigned len, Ranges& range,
-                   bool (*decode)(unsigned char, unsigned char, Ranges&));
+    bool Takes(Reader reader, const char* data, unsigned len);
+    Reading ReadNumber(Reader reader, const char* data, unsigned len, int& value);
+    Reading ReadInt(const char* data, unsigned len, int& value);
+    Reading ReadBool(const char* data, unsigned len, int& value);
+    Reading ReadRange(const char* data, unsigned len, int& value,
+                      bool (*decode)(unsigned char, unsigned char, Ranges&));
 
     unsigned address;
     std::string addr_text;

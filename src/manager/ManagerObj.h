@@ -12,14 +12,13 @@
 #include "../device/ConnectionData.h"
 #include "../device/DeviceObj.h"
 #include "../device/PortsObj.h"
-#include "../device/SerialPort.h"
+#include "../device/ProtocolObj.h"
 #include "Command.h"
+#include "LineObj.h"
 #include "LinkSetup.h"
 #include "ScanningTask.h"
 #include "StateObj.h"
 
-class ProtocolObj;
-struct LineExchange;
 struct SettingAccess;
 
 class ManagerObj {
@@ -98,6 +97,16 @@ public:
     void RestoreOriginSett();
 
 private:
+    static constexpr unsigned kSettingTries = 10;
+    static constexpr unsigned kSingleTry = 1;
+
+    // What a device said when asked for its model.
+    struct ModelReply {
+        enum Kind { Silent, Unnamed, Named } kind = Silent;
+        DevType type = DT_F5321_21;  // Named: the model
+        std::string line;            // Unnamed: its last line, which named no model
+    };
+
     bool Fail(EWord word);
     bool IsUniversalDev() const;
     bool FindCurrentDevice(unsigned& index);
@@ -108,14 +117,19 @@ private:
     const Command* FindCmd(const std::string& name) const;
     const SettingAccess* Access(const std::string& name) const;
 
-    bool OpenLine(const std::string& port, BaudRate rate);
-    bool OpenEntryLine(const ConnectionItem& entry, EWord error);
-    bool Transfer(const ProtocolObj& proto, LineExchange& exchange, unsigned tries);
+    // The line of a listed device: its port at its speed.
+    bool ReachEntry(const ConnectionItem& entry, EWord error);
+    bool Transfer(const ProtocolObj& proto, LineExchange& ex, unsigned tries,
+                  ProtocolObj::Reader reader);
     bool FailExchange(EWord word);
+    // Asks the device at `address` on the open line for its model.
+    ModelReply AskModel(unsigned address, unsigned tries);
+    static void PrintWrongAnswer(const std::string& line);
 
-    bool StartRead(unsigned index);
-    bool ReadStep();
-    void StoreReadValue(ProtocolObj& proto, const char* answer);
+    bool StartRead(const ConnectionItem& entry);
+    bool ReadStep(const ConnectionItem& entry);
+    void StoreReadValue(const SettingAccess& row, ProtocolObj& proto, ProtocolObj::Reader reader,
+                        const char* answer);
     bool FailRead();
     bool StartWrite(unsigned index, const ConnectionItem& entry);
     bool NewAddressFree(unsigned index);
@@ -123,8 +137,8 @@ private:
     bool FailWriteStep(const Command& cmd, unsigned index, const ConnectionItem& entry, EWord word);
     bool AnswersAt(const ConnectionItem& item);
     bool FollowSpeedChange(unsigned index);
-    bool StartScanSpeed(const ScanningTask& task);
-    void ScanStep(const ScanningTask& task);
+    bool ReachScanLine(const ScanningTask& task);
+    bool ScanStep(const ScanningTask& task);
     bool FinishScan();
 
     bool BeginSingleOp(unsigned& address);
@@ -147,7 +161,7 @@ private:
     unsigned current_address = 0;
     DeviceObj cur_dev;
     DeviceObj origin_dev;
-    SerialPort serial_port;
+    LineObj line;
     PortsObj ports;
     std::vector<Command> cmd_list;
     ConnectionData dev_list;

@@ -223,37 +223,16 @@ const SettingAccess kSettings[] = {
      nullptr},
 };
 
-struct SettingDomain {
+// Where a setting keeps to narrower limits than a device may report for it.
+struct NarrowerDomain {
     const char* name;
-    SettingAccess::Models models;
     int min;
     int max;
 };
 
-constexpr int kValueMax = DeviceObj::kScaleMax;
-
-const SettingDomain kDomains[] = {
-    {"Sp", ALL, 0, int(DeviceObj::kPointPosMax)},
-    {"U1d", ALL, -kValueMax, kValueMax},
-    {"U2d", ALL, -kValueMax, kValueMax},
-    {"U3d", ALL, -kValueMax, kValueMax},
-    {"U4d", ALL, -kValueMax, kValueMax},
-    {"U1v", UNIVERSAL, SP_OFF, SP_MORE},
-    {"U2v", UNIVERSAL, SP_OFF, SP_MORE},
-    {"U1g", ALL, 0, DeviceObj::kHystMax},
-    {"U2g", ALL, 0, DeviceObj::kHystMax},
-    {"Pu", ALL, -kValueMax, kValueMax},
-    {"Px", ALL, 0, DeviceObj::kPidMax},
-    {"Pd", ALL, 0, DeviceObj::kPidMax},
-    {"Pi", ALL, 0, DeviceObj::kPidMax},
-    {"Ba", ALL, 0, int(DeviceObj::kBrightnessMax)},
-    {"Bd", ALL, 0, int(DeviceObj::kBrightnessMax)},
-    {"Sv", ALL, SCALE_LINEAR, SCALE_QUADRATIC},
-    {"Bz", ALL, VIEW_COLUMN, VIEW_SPOT},
-    {"Si", ALL, 0, int(DeviceObj::kAvgPeriodMax)},
-    {"Ib", ALL, 0, DeviceObj::kBreakVal10V},
-    {"Ia", ALL, 0, int(DeviceObj::kDiRegimMax)},
-    {"Dt", ALL, 0, int(DeviceObj::kResetTimeLimit) - 1},
+const NarrowerDomain kNarrowerDomains[] = {
+    {"Si", 0, int(DeviceObj::kAvgPeriodMax)},
+    {"Px", 0, DeviceObj::kPidMax},
 };
 
 bool FitsModel(SettingAccess::Models models, bool universal)
@@ -275,9 +254,14 @@ const SettingAccess* FindSettingAccess(const std::string& name, bool universal)
 
 bool IsInSettingDomain(const std::string& name, bool universal, int value)
 {
-    for (const SettingDomain& domain : kDomains) {
-        if (name == domain.name && FitsModel(domain.models, universal))
+    const SettingAccess* row = FindSettingAccess(name, universal);
+    if (row == nullptr || row->flag)
+        return true;
+    int min = 0;
+    int max = 0;
+    for (const NarrowerDomain& domain : kNarrowerDomains) {
+        if (name == domain.name)
             return value >= domain.min && value <= domain.max;
     }
-    return true;
+    return !ProtocolObj::GetNumberLimits(name, min, max) || (value >= min && value <= max);
 }

@@ -29,6 +29,8 @@ const SettingAccess* FindSettingAccess(const std::string& name, bool universal);
 
 // Whether `value` is one the setting can hold at all, whatever the other
 // settings: within the limits its setter keeps to, or a value of its
-// enumeration.  On/off settings, the range and the scale edges (whose limits
-// depend on the model and range) have no entry and accept every value.
+// enumeration.  These are the limits of the device's answer for the setting,
+// narrower for the averaging and the PID band.  On/off settings and the range
+// accept every value; the scale edges are limited further by the model and
+// range.
 bool IsInSettingDomain(const std::string& name, bool universal, int value);

@@ -43,7 +43,8 @@ TEST_F(ProtocolObjAnswers, IntValueIsWrittenBeforeTheRangeTest)
         {"Se", "!01-9999.\r", true, -9999},
         {"U2d", "!01-9999.", true, -9999},
         {"U4d", "!01+00.05\r", true, 5},
-        {"Ib", "!012001\r", true, 1},
+        // A digit in the sign's place is no sign: the number is not taken.
+        {"Ib", "!012001\r", false, kUntouched},
         {"Ib", "!01+2001\r", false, 2001},
         {"Ib", "!01-0001\r", false, -1},
         {"Ir", "!01-12345\r", true, -12345},
@@ -67,7 +68,7 @@ TEST_F(ProtocolObjAnswers, IntValueIsWrittenBeforeTheRangeTest)
         {"Ia", "!011\r", true, 1},
         {"Dt", "!019\r", true, 9},
         {"Dt", "!0110\r", false, 10},
-        {"Sb", "!01\r", true, 0},
+        {"Sb", "!01\r", false, kUntouched},
         // Listed as numbers but never read as one.
         {"Dc", "!0112\r", false, kUntouched},
         {"Py", "!0112\r", false, kUntouched},
@@ -98,7 +99,7 @@ TEST_F(ProtocolObjAnswers, BoolValueIsAnyNonZeroNumberButOnlyZeroOrOneIsAccepted
 {
     const std::vector<BoolCase> cases = {
         {"U1r", "!011\r", true, true},  {"U1r", "!012\r", false, true},
-        {"Bl", "!010\r", true, false},  {"Rt", "!01\r", true, false},
+        {"Bl", "!010\r", true, false},  {"Rt", "!01\r", false, true},
         {"U4v", "!0101\r", true, true}, {"Sc", "!02\r", false, true},
         {"Sb", "!011\r", false, true},
     };
@@ -150,7 +151,8 @@ TEST_F(ProtocolObjAnswers, RangeCodeDependsOnTheModelKind)
     const std::vector<RangeCase> cases = {
         {"!0111\r", true, RNG_0_75MV, true, RNG_UNI_0_100MV},
         {"!0123\r", true, RNG_4_20MA, true, RNG_4_20MA},
-        {"!0119xyz\r", true, RNG_PM10V, false, kKept},
+        {"!0119\r", true, RNG_PM10V, false, kKept},
+        {"!0119xyz\r", false, kKept, false, kKept},
         {"!0132\r", false, kKept, true, RNG_TC_L},
         {"!0146\r", false, kKept, true, RNG_RTD_100P_STAR},
         {"!0126\r", false, kKept, false, kKept},
@@ -184,15 +186,15 @@ struct TextCase {
 };
 
 // The body is the answer after "!" and the address; the text starts at the
-// body's second character.
+// body's second character, and a body without one carries no text.
 TEST_F(ProtocolObjAnswers, TextValueIsTheBodyFromItsSecondCharacter)
 {
     const std::string untouched = "untouched";
     const std::vector<TextCase> cases = {
         {"temperature", 1, "!01+0023.5\r", 32, true, "0023.5"},
-        {"empty body", 1, "!01\r", 32, true, ""},
-        {"no end character", 1, "!01", 32, true, ""},
-        {"one character", 1, "!01+\r", 32, true, ""},
+        {"empty body", 1, "!01\r", 32, false, untouched},
+        {"no end character", 1, "!01", 32, false, untouched},
+        {"one character", 1, "!01+\r", 32, false, untouched},
         {"line feed ends", 1, "!01AB\nCD", 32, true, "B"},
         {"carriage return ends", 1, "!01AB\rCD", 32, true, "B"},
         {"zero byte ends", 1, std::string("!01AB\0CD", 8), 32, true, "B"},
@@ -369,13 +371,15 @@ TEST_F(ProtocolObjAnswers, ServiceFrameIsAcknowledgedLikeAnyParsedAnswer)
     EXPECT_EQ(protocol.GetMode(), TASK_IDLE);
 }
 
-// Which line that came back answers the frame built last.  A read needs
-// "!", its address echo and, up to a line end, a value of the kind its reader
-// converts (a value out of its range is still an answer).  A write or service
-// frame needs its address echo after any first character: whether the answer
-// acknowledges is for the acknowledgement test to say.
-TEST_F(ProtocolObjAnswers, AnswerToTheLastFrameCarriesItsEchoAndItsValue)
+// One table over every reader: how the answer test judges a line, and what
+// the reader itself takes from it.  They agree: a line is the answer only
+// when its reader takes a value from it as the device sent it (a value
+// outside its limits included), and a line that is no whole answer of this
+// device is never one, whatever the reader would read from it.
+TEST_F(ProtocolObjAnswers, EveryReaderTakesAValueOnlyAsSent)
 {
+    using Reader = ProtocolObj::Reader;
+    using Reply = ProtocolObj::Reply;
     using Build = std::function<void(ProtocolObj&, char*, unsigned)>;
     const auto read = [](const char* cmd) -> Build {
         return [cmd](ProtocolObj& p, char* b, unsigned s) { p.RequestDevData(b, s, cmd); };
@@ -388,59 +392,118 @@ TEST_F(ProtocolObjAnswers, AnswerToTheLastFrameCarriesItsEchoAndItsValue)
         p.WriteHexVal(b, s, static_cast<unsigned short>(0x0100));
     };
     const Build service = [](ProtocolObj& p, char* b, unsigned s) { p.WriteCalibrationZero(b, s); };
+    // What the reader takes from the line: the number, the range id, the
+    // model row, the text, or "done" for an acknowledgement; "" for nothing.
+    const auto taken = [](ProtocolObj& p, Reader reader, const Answer& a) -> std::string {
+        switch (reader) {
+        case Reader::Model: {
+            DevType type = DT_F5321_21;
+            return p.GetDeviceType(a.ptr(), a.len(), type) ? std::to_string(type) : "";
+        }
+        case Reader::Text: {
+            char text[ProtocolObj::kBufSize] = {};
+            return p.GetTextValue(a.ptr(), a.len(), text, sizeof text) ? text : "";
+        }
+        case Reader::Ack: {
+            const bool write_frame = p.GetMode() == TASK_WRITE;
+            const bool done = write_frame ? p.GetWriteDone(a.ptr(), a.len())
+                                          : p.GetModeDone(a.ptr(), a.len());
+            return done ? "done" : "";
+        }
+        default: {
+            int value = kUntouched;
+            p.GetNumber(reader, a.ptr(), a.len(), value);
+            return value == kUntouched ? "" : std::to_string(value);
+        }
+        }
+    };
     const struct {
         const char* what;
+        Reader reader;
         Build build;
         std::string line;
-        bool answer;
+        Reply reply;
+        std::string value;
     } cases[] = {
-        {"signed number", read("Sb"), "!01+0123.4\r", true},
-        {"number out of range", read("Sb"), "!01-10000\r", true},
-        {"line feed ends it too", read("Se"), "!01-9999.\n", true},
-        {"number without its line end", read("Sb"), "!01+0123.4", false},
-        {"echo alone", read("Sb"), "!01", false},
-        {"empty body", read("Sb"), "!01\r", false},
-        {"sign without digits", read("Sb"), "!01+\r", false},
-        {"garbled digits", read("Sb"), "!01+12#4\r", false},
-        {"two points", read("Sb"), "!01+1.2.3\r", false},
-        {"garbled start", read("Sb"), "~01+0123.4\r", false},
-        {"refusal", read("Sb"), "?01\r", false},
-        {"another address", read("Sb"), "!02+0123.4\r", false},
-        {"forty-byte line cut at 32", read("Sb"), "!01+0123.4" + std::string(22, '9'), false},
-        {"digits", read("Sp"), "!013\r", true},
-        {"digits out of range", read("Sp"), "!0199\r", true},
-        {"no digits", read("Sp"), "!01x\r", false},
-        {"whole-body number after blanks", read("Ba"), "!01 7\r", true},
-        {"on/off", read("Bl"), "!011\r", true},
-        {"on/off out of range", read("Bl"), "!012\r", true},
-        {"on/off missing", read("Bl"), "!01\r", false},
-        {"range code", read("Id"), "!0113\r", true},
-        {"unknown range code", read("Id"), "!0199\r", true},
-        {"half a range code", read("Id"), "!011\r", false},
-        {"range code of letters", read("Id"), "!01ab\r", false},
-        {"model name", read("Dn"), "!01F5321.21\r", true},
-        {"name of no model", read("Dn"), "!01Nonsense\r", true},
-        {"no name", read("Dn"), "!01\r", false},
-        {"name without its line end", read("Dn"), "!01F53", false},
-        {"checksum", read("Dc"), "!01=5A3C\r", true},
-        {"checksum mark alone", read("Dc"), "!01=\r", false},
-        {"text value", read("Py"), "!01+045.6\r", true},
-        {"text mark alone", read("Py"), "!01+\r", false},
-        {"cold-junction text", read("Dt"), "!01+023.5\r", true},
-        {"measured value", read("Ir"), "!01-12345\r", true},
-        {"write acknowledged", write, "!01\r", true},
-        {"write, echo alone", write, "!01", true},
-        {"write refused", write, "?01\r", true},
-        {"write answered garbled", write, "~01\r", true},
-        {"write answered by another address", write, "!02\r", false},
-        {"write, echo cut", write, "!0", false},
-        {"address change from the new address", new_address, "!10\r", true},
-        {"address change from the old address", new_address, "!01\r", true},
-        {"address change from a third address", new_address, "!11\r", false},
-        {"raw set value acknowledged", raw_code, "!01\r", true},
-        {"service frame acknowledged", service, "!01\r", true},
-        {"service frame refused", service, "?01\r", true},
-        {"service frame, another address", service, "!02\r", false},
+        // A fixed-point number: a sign or a blank, then digits with a point.
+        {"signed number", Reader::Int, read("Sb"), "!01+0123.4\r", Reply::Taken, "1234"},
+        {"blank in the sign's place", Reader::Int, read("Sb"), "!01 0900.\r", Reply::Taken, "900"},
+        {"outside its limits", Reader::Int, read("Sb"), "!01-10000\r", Reply::Taken, "-10000"},
+        {"line feed ends it too", Reader::Int, read("Se"), "!01-9999.\n", Reply::Taken, "-9999"},
+        {"digit in the sign's place", Reader::Int, read("Se"), "!011234\r", Reply::Unread, ""},
+        {"digit past the six read", Reader::Int, read("Ir"), "!01+00002.9\r", Reply::Unread, ""},
+        {"measured value", Reader::Int, read("Ir"), "!01-12345\r", Reply::Taken, "-12345"},
+        {"sign without digits", Reader::Int, read("Sb"), "!01+\r", Reply::Unread, ""},
+        {"empty body", Reader::Int, read("Sb"), "!01\r", Reply::Unread, ""},
+        {"garbled digits", Reader::Int, read("Sb"), "!01+12#4\r", Reply::Unread, ""},
+        {"two points", Reader::Int, read("Sb"), "!01+1.2.3\r", Reply::Unread, ""},
+        {"cut short", Reader::Int, read("Sb"), "!01+0123.4", Reply::Foreign, "1234"},
+        {"echo alone", Reader::Int, read("Sb"), "!01", Reply::Foreign, ""},
+        {"garbled start", Reader::Int, read("Sb"), "~01+0123.4\r", Reply::Foreign, ""},
+        {"refusal", Reader::Int, read("Sb"), "?01\r", Reply::Foreign, ""},
+        {"another address", Reader::Int, read("Sb"), "!02+0123.4\r", Reply::Foreign, ""},
+        {"zero byte in the line", Reader::Int, read("Sb"), std::string("!01+01\0" "3\r", 9),
+         Reply::Foreign, "1"},
+        {"forty-byte line cut at 32", Reader::Int, read("Sb"), "!01+0123.4" + std::string(22, '9'),
+         Reply::Foreign, ""},
+        // A plain number: its digits alone.
+        {"digits", Reader::Int, read("Sp"), "!013\r", Reply::Taken, "3"},
+        {"digits outside the limits", Reader::Int, read("Sp"), "!0199\r", Reply::Taken, "99"},
+        {"no digits", Reader::Int, read("Sp"), "!01x\r", Reply::Unread, ""},
+        {"a sign the plain reader drops", Reader::Int, read("Si"), "!01-5\r", Reply::Unread, ""},
+        {"a point in a plain number", Reader::Int, read("Si"), "!0120.0\r", Reply::Unread, ""},
+        {"seven digits", Reader::Int, read("Pd"), "!010000012\r", Reply::Unread, ""},
+        {"reset time", Reader::Int, read("Dt"), "!019\r", Reply::Taken, "9"},
+        {"temperature is no reset time", Reader::Int, read("Dt"), "!01+023.5\r", Reply::Unread, ""},
+        // The whole body as one number.
+        {"whole number after blanks", Reader::Int, read("Ba"), "!01 7\r", Reply::Taken, "7"},
+        {"whole number, two digits", Reader::Int, read("Bd"), "!0117\r", Reply::Taken, "17"},
+        {"fraction of no number", Reader::Int, read("Bd"), "!01.9\r", Reply::Unread, ""},
+        {"number and a fraction", Reader::Int, read("Ba"), "!017.5\r", Reply::Unread, ""},
+        {"never read as a number", Reader::Int, read("Dc"), "!0112\r", Reply::Unread, ""},
+        // On/off.
+        {"on", Reader::Bool, read("Bl"), "!011\r", Reply::Taken, "1"},
+        {"off", Reader::Bool, read("U1r"), "!010\r", Reply::Taken, "0"},
+        {"on/off outside the limits", Reader::Bool, read("Bl"), "!012\r", Reply::Taken, "1"},
+        {"on/off missing", Reader::Bool, read("Bl"), "!01\r", Reply::Unread, ""},
+        {"on/off with a sign", Reader::Bool, read("U1r"), "!01-1\r", Reply::Unread, ""},
+        // Range codes: two digits, decoded by the model's kind.
+        {"range code", Reader::Range, read("Id"), "!0113\r", Reply::Taken, "3"},
+        {"code of no range", Reader::Range, read("Id"), "!0199\r", Reply::Taken, ""},
+        {"half a range code", Reader::Range, read("Id"), "!011\r", Reply::Unread, ""},
+        {"range code of letters", Reader::Range, read("Id"), "!01ab\r", Reply::Unread, ""},
+        {"three digits", Reader::Range, read("Id"), "!01113\r", Reply::Unread, ""},
+        {"universal range code", Reader::UniversalRange, read("Id"), "!0132\r", Reply::Taken,
+         std::to_string(RNG_TC_L)},
+        // Model names.
+        {"model name", Reader::Model, read("Dn"), "!01F5321.21\r", Reply::Taken,
+         std::to_string(DT_F5321_21)},
+        {"name of no model", Reader::Model, read("Dn"), "!01XYZ\r", Reply::Unread, ""},
+        {"no name", Reader::Model, read("Dn"), "!01\r", Reply::Unread, ""},
+        {"name without its line end", Reader::Model, read("Dn"), "!01F53", Reply::Foreign, ""},
+        // Texts after the body's first character.
+        {"checksum", Reader::Text, read("Dc"), "!01=5A3C\r", Reply::Taken, "5A3C"},
+        {"checksum mark alone", Reader::Text, read("Dc"), "!01=\r", Reply::Unread, ""},
+        {"PID output", Reader::Text, read("Py"), "!01+045.6\r", Reply::Taken, "045.6"},
+        {"cold-junction text", Reader::Text, read("Dt"), "!01+023.5\r", Reply::Taken, "023.5"},
+        // Acknowledgements: the echo after any first character is the answer;
+        // whether it acknowledges is the acknowledgement test's.
+        {"write acknowledged", Reader::Ack, write, "!01\r", Reply::Taken, "done"},
+        {"write, echo alone", Reader::Ack, write, "!01", Reply::Taken, "done"},
+        {"write refused", Reader::Ack, write, "?01\r", Reply::Taken, ""},
+        {"write answered garbled", Reader::Ack, write, "~01\r", Reply::Taken, ""},
+        {"write answered by another address", Reader::Ack, write, "!02\r", Reply::Foreign, ""},
+        {"write, echo cut", Reader::Ack, write, "!0", Reply::Foreign, ""},
+        {"address change from the new address", Reader::Ack, new_address, "!10\r", Reply::Taken,
+         "done"},
+        {"address change from the old address", Reader::Ack, new_address, "!01\r", Reply::Taken,
+         ""},
+        {"address change from a third address", Reader::Ack, new_address, "!11\r",
+         Reply::Foreign, ""},
+        {"raw set value acknowledged", Reader::Ack, raw_code, "!01\r", Reply::Taken, "done"},
+        {"service frame acknowledged", Reader::Ack, service, "!01\r", Reply::Taken, "done"},
+        {"service frame refused", Reader::Ack, service, "?01\r", Reply::Taken, ""},
+        {"service frame, another address", Reader::Ack, service, "!02\r", Reply::Foreign, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -448,8 +511,9 @@ TEST_F(ProtocolObjAnswers, AnswerToTheLastFrameCarriesItsEchoAndItsValue)
         c.build(fresh, frame, sizeof frame);
         const TaskMode mode = fresh.GetMode();
         const Answer line(c.line);
-        EXPECT_EQ(fresh.AnswersLastFrame(line.ptr(), line.len()), c.answer);
-        EXPECT_EQ(fresh.GetMode(), mode);  // the test parses nothing
+        EXPECT_EQ(int(fresh.JudgeLine(c.reader, line.ptr(), line.len())), int(c.reply));
+        EXPECT_EQ(fresh.GetMode(), mode);  // judging parses nothing of the object's own
+        EXPECT_EQ(taken(fresh, c.reader, line), c.value);
     }
 }
 

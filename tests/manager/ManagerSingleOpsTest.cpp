@@ -175,8 +175,9 @@ TEST_F(ManagerSingleOpsTest, CrcLeavesTheLineOpenForTheNextCall)
     manager->ClosePort();
 }
 
-// An open line is used as it is, whatever speed it was opened with.
-TEST_F(ManagerSingleOpsTest, AnOpenLineIsUsedAsItIs)
+// An open line serves the current device only when it is on the device's
+// port at its speed; otherwise the operation opens the device's own line.
+TEST_F(ManagerSingleOpsTest, AnOpenLineOfAnotherSpeedIsReplaced)
 {
     Current(DT_F5321_21, 1, BR_9600);
     const int second = Connect(DT_F5321_22, 2, BR_19200);
@@ -184,13 +185,12 @@ TEST_F(ManagerSingleOpsTest, AnOpenLineIsUsedAsItIs)
     EXPECT_EQ(manager->GetCRC(), "5A3C");
     ASSERT_TRUE(manager->IsPortOpen());
     manager->SetCurrentDeviceId(1);
-    EXPECT_EQ(manager->GetMeasureResult(), "ERROR");  // asked at 9600
+    EXPECT_EQ(manager->GetMeasureResult(), "+0007");
     EXPECT_FALSE(manager->IsPortOpen());
-    EXPECT_EQ(manager->GetMeasureResult(), "+0007");  // the line reopened at 19200
     const std::vector<EmuFrame> frames = emulator.FramesOf(second, "Ir");
-    ASSERT_EQ(frames.size(), 2u);
-    EXPECT_EQ(frames[0].baud, BR_9600);
-    EXPECT_EQ(frames[1].baud, BR_19200);
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0].baud, BR_19200);
+    EXPECT_TRUE(manager->GetErrMsg().empty());
 }
 
 // ---- Cold junction ------------------------------------------------------------

@@ -60,8 +60,8 @@ TEST_F(ManagerWriteTest, FailuresStopTheRunWithTheirErrors)
     garbage.only_mnemonic = "Dn";
     const std::vector<Case> cases = {
         {"another model answers", other, EW_ERR_DEVICE_TYPE, {"Dn"}},
-        {"answer names no model", no_model, EW_ERR_CONNECTION, {"Dn"}},
         // No answer at all: every try asks again.
+        {"answer names no model", no_model, EW_ERR_CONNECTION, std::vector<std::string>(10, "Dn")},
         {"garbled answers", garbage, EW_ERR_CONNECTION, std::vector<std::string>(10, "Dn")},
         {"write refused", EmuFaultConfig(EmuFault::RefuseWrites), EW_ERR_WRITE, {"Dn", "Ba"}},
         {"silent", EmuFaultConfig(EmuFault::Silent), EW_ERR_CONNECTION, {"Dn"}},

@@ -1,0 +1,228 @@
+// The dialogs' operations on the current device: single calls that make
+// their exchanges at once, without the step machine.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "../common/classification.h"
+#include "../common/conversions.h"
+#include "ManagerObj.h"
+
+namespace {
+
+constexpr unsigned kBuf = ProtocolObj::kBufSize;
+constexpr const char* kError = "ERROR";
+
+// The answer as text; a full buffer carries no terminator of its own.
+std::string AnswerText(const LineExchange& ex)
+{
+    return std::string(ex.answer, strnlen(ex.answer, sizeof ex.answer));
+}
+
+}  // namespace
+
+// The current device's line, opened anew unless the open one is that line.
+bool ManagerObj::OpenPort()
+{
+    unsigned address = 0;
+    return BeginSingleOp(address);
+}
+
+// Every single operation talks to the current device over its own line.
+bool ManagerObj::BeginSingleOp(unsigned& address)
+{
+    unsigned index = 0;
+    if (!FindCurrentDevice(index))
+        return false;
+    const ConnectionItem entry = dev_list.GetItem(index);
+    address = entry.address;
+    return ReachEntry(entry, EW_ERR_PORT_OPENING);
+}
+
+std::string ManagerObj::GetMeasureResult()
+{
+    unsigned address = 0;
+    if (!BeginSingleOp(address))
+        return kError;
+    ProtocolObj proto(address, 0);
+    LineExchange ex;
+    proto.RequestMeasure(ex.frame, kBuf);
+    Transfer(proto, ex, kSingleTry, ProtocolObj::Reader::Int);
+    ClosePort();
+    constexpr int kNoValue = -999999;
+    int value = kNoValue;
+    if (!proto.GetIntValue(ex.answer, kBuf, value) || value == kNoValue)
+        return kError;
+    return GetFixPointStr(value, cur_dev.GetPointPos(), 4);
+}
+
+std::string ManagerObj::GetColdLapValue()
+{
+    return ReadText("Dt");
+}
+
+std::string ManagerObj::GetPidValue()
+{
+    return ReadText("Py");
+}
+
+// A one-try read whose answer is shown as text.
+std::string ManagerObj::ReadText(const char* mnemonic)
+{
+    unsigned address = 0;
+    if (!BeginSingleOp(address))
+        return kError;
+    ProtocolObj proto(address, 0);
+    LineExchange ex;
+    proto.RequestDevData(ex.frame, kBuf, mnemonic);
+    Transfer(proto, ex, kSingleTry, ProtocolObj::Reader::Text);
+    ClosePort();
+    char text[kBuf] = {};
+    if (!proto.GetTextValue(ex.answer, kBuf, text, kBuf))
+        return kError;
+    return text;
+}
+
+bool ManagerObj::WriteColdLapState(bool on)
+{
+    unsigned address = 0;
+    if (!BeginSingleOp(address))
+        return false;
+    ProtocolObj proto(address, 0);
+    LineExchange ex;
+    proto.WriteColdLapState(ex.frame, kBuf, on);
+    Transfer(proto, ex, kSingleTry, ProtocolObj::Reader::Ack);
+    ClosePort();
+    const bool done = proto.GetModeDone(ex.answer, kBuf);
+    if (!done)
+        std::puts("failed to write cold lap state");
+    return done;
+}
+
+// The device checksum; the line stays open for the dialog that asked.
+std::string ManagerObj::GetCRC()
+{
+    unsigned address = 0;
+    if (!BeginSingleOp(address))
+        return kError;
+    ProtocolObj proto(address, 0);
+    LineExchange ex;
+    proto.RequestDevData(ex.frame, kBuf, "Dc");
+    Transfer(proto, ex, kSettingTries, ProtocolObj::Reader::Text);
+    char text[kBuf] = {};
+    if (!proto.GetDevCRC(ex.answer, kBuf, text, kBuf))
+        return kError;
+    return text;
+}
+
+bool ManagerObj::WriteHexValue(float value)
+{
+    unsigned address = 0;
+    if (!BeginSingleOp(address))
+        return false;
+    const float code = CalcHexCodFromValue(value, cur_dev.GetScaleF(EDGE_START),
+                                           cur_dev.GetScaleF(EDGE_END), cur_dev.GetRange(),
+                                           cur_dev.GetScaleType());
+    // A range without electrical limits (or an empty scale) gives no code to send.
+    if (!(code > -2147483648.0f && code < 2147483648.0f)) {
+        ClosePort();
+        std::puts("failed to write hex value");
+        return false;
+    }
+    ProtocolObj proto(address, 0);
+    LineExchange ex;
+    if (cur_dev.GetDiRegim() == 1) {
+        proto.WriteHexVal(ex.frame, kBuf, GetStrHexCod(code));
+    } else {
+        proto.WriteHexVal(ex.frame, kBuf, static_cast<unsigned short>(int(code) & 0xFFFF));
+        ex.length = ProtocolObj::kRawHexFrameLength;
+    }
+    return SendWrite(proto, ex, "failed to write hex value");
+}
+
+bool ManagerObj::WriteColdLapVal(const char* text)
+{
+    unsigned address = 0;
+    if (!BeginSingleOp(address))
+        return false;
+    ProtocolObj proto(address, 0);
+    LineExchange ex;
+    proto.WriteColdLap(ex.frame, kBuf, text);
+    return SendWrite(proto, ex, "failed to write Cold Lap value");
+}
+
+// A dialog's write frame with 10 tries; the line is closed afterwards.  No
+// answer stores the connection error; an answer that does not acknowledge
+// prints `failure` and stores nothing.
+bool ManagerObj::SendWrite(ProtocolObj& proto, LineExchange& ex, const char* failure)
+{
+    if (!Transfer(proto, ex, kSettingTries, ProtocolObj::Reader::Ack))
+        return FailExchange(EW_ERR_CONNECTION);
+    ClosePort();
+    const bool done = proto.GetWriteDone(ex.answer, kBuf);
+    if (!done)
+        std::puts(failure);
+    return done;
+}
+
+bool ManagerObj::DoCalibration(CalibStep step, Ranges range)
+{
+    if (step != CALIB_ZERO && step != CALIB_MAX) {
+        std::puts("there is no way to use other step in calibration!");
+        return false;
+    }
+    unsigned address = 0;
+    if (!BeginSingleOp(address))
+        return false;
+    if (step == CALIB_ZERO) {
+        return CalibrationWrite(address, range) &&
+               CalibrationService(address, "Rc", true, "failed to write calibration state") &&
+               CalibrationService(address, "Cb", false, "failed to write calibration zero");
+    }
+    return CalibrationService(address, "Ce", false, "failed to write calibration max") &&
+           CalibrationService(address, "Rc", false, "failed to write calibration state");
+}
+
+bool ManagerObj::CloseCalibration()
+{
+    unsigned address = 0;
+    if (!BeginSingleOp(address))
+        return false;
+    return CalibrationService(address, "Rc", false, "failed to write calibration state");
+}
+
+// The device is switched to the range being calibrated.
+bool ManagerObj::CalibrationWrite(unsigned address, Ranges range)
+{
+    ProtocolObj proto(address, 0);
+    LineExchange ex;
+    proto.WriteRange(ex.frame, kBuf, range);
+    if (!Transfer(proto, ex, kSettingTries, ProtocolObj::Reader::Ack))
+        return FailExchange(EW_ERR_CONNECTION);
+    if (!proto.GetWriteDone(ex.answer, kBuf)) {
+        std::printf("failed to write new range [%s]\n", AnswerText(ex).c_str());
+        return FailExchange(EW_ERR_WRITE);
+    }
+    return true;
+}
+
+// One calibration service frame: "Rc" (mode on or off), "Cb" (zero) or "Ce" (end).
+bool ManagerObj::CalibrationService(unsigned address, const char* mnemonic, bool on,
+                                    const char* message)
+{
+    ProtocolObj proto(address, 0);
+    LineExchange ex;
+    if (std::strcmp(mnemonic, "Rc") == 0)
+        proto.WriteCalibrationStatus(ex.frame, kBuf, on);
+    else if (std::strcmp(mnemonic, "Cb") == 0)
+        proto.WriteCalibrationZero(ex.frame, kBuf);
+    else
+        proto.WriteCalibrationMax(ex.frame, kBuf);
+    if (!Transfer(proto, ex, kSettingTries, ProtocolObj::Reader::Ack))
+        return FailExchange(EW_ERR_CONNECTION);
+    if (!proto.GetModeDone(ex.answer, kBuf)) {
+        std::puts(message);
+        return FailExchange(EW_ERR_WRITE);
+    }
+    return true;
+}
