@@ -1,9 +1,11 @@
 // The main window over a manager whose ports come from a fake sysfs: the port
 // search box, the layout, the status-area rules, reading a listed device into
 // a settings panel and the settings panel's requests.
+#include <QComboBox>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QHBoxLayout>
+#include <QLCDNumber>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -23,6 +25,7 @@
 
 #include "MainWindow.h"
 #include "gui/controls/Switch.h"
+#include "gui/dialogs/MeasureDialog.h"
 #include "gui/dialogs/ScaningDlg.h"
 #include "gui/panels/MainPanel.h"
 #include "gui/panels/SidePanel.h"
@@ -126,6 +129,7 @@ private slots:
     void writeFinishedRefillsTable();
     void scanGoesOnWhileAJobFails_data();
     void scanGoesOnWhileAJobFails();
+    void measurementDuringAScanUsesItsOwnLine();
 };
 
 void MainWindowTest::portSearch_data()
@@ -567,6 +571,101 @@ void MainWindowTest::scanGoesOnWhileAJobFails()
     QCOMPARE(window->Table()->item(1, 3)->text(), QString("4800"));
     QCOMPARE(window->Table()->item(2, 3)->text(), QString("38400"));
     QCOMPARE(line.manager->GetSMState(), SM_IDLE);
+}
+
+// The user reads a device on one port, starts a scan of another port that
+// has a device at the same address and speed, and opens the measurement
+// dialog while the scan runs, polling every 100 ms.  The dialog's requests
+// and the scan's steps take turns on the one line: each goes out on its own
+// port at its own speed, the dialog shows the current device's value, and
+// after the dialog closed its line the scan still asks every address once
+// and lists every device it found.
+void MainWindowTest::measurementDuringAScanUsesItsOwnLine()
+{
+    Line line;
+    DeviceEmulator scanned;
+    QVERIFY(scanned.IsReady());
+    line.sysfs.AddUsbSerial("ttyUSB1");
+    line.sysfs.AddDevLink("ttyUSB1", scanned.SlavePath());
+    const int twin = scanned.AddDevice(DT_F5321_21, 1, BR_9600);
+    scanned.AddDevice(DT_F5321_22, 2, BR_19200);
+    scanned.SetMeasuredValue(twin, 7);
+    const int current = line.List(DT_F5321_21, 1, BR_9600);
+    QVERIFY(current >= 0);
+    line.emulator.SetMeasuredValue(current, 42);
+    auto window = ShownWindow(line);
+    QVERIFY(window);
+    window->handleSideBtn(0);
+    QVERIFY(window->main_panel != nullptr);
+    auto* ports = window->side_panel->findChild<QComboBox*>();
+    const QString scanned_port = QString::fromStdString(line.sysfs.DevDir() + "ttyUSB1");
+    QVERIFY(ports->findText(scanned_port) >= 0);
+    ports->setCurrentIndex(ports->findText(scanned_port));
+    line.emulator.ClearLogs();
+
+    QSignalSpy progress(window->side_panel, &SidePanel::SendProgress);
+    connect(window->side_panel, &SidePanel::SendProgress, this, [&] {
+        if (progress.size() == 1)
+            QTimer::singleShot(0, window.get(), [&] {
+                ButtonNamed(window->main_panel, "Measure")->click();
+            });
+    });
+    QPointer<MeasureDialog> dialog;
+    QTimer closer;
+    int progress_at_close = -1;
+    double shown = 0;
+    connect(&closer, &QTimer::timeout, this, [&] {
+        if (dialog.isNull() || line.emulator.Frames().size() < 4)
+            return;
+        closer.stop();
+        progress_at_close = progress.last().at(0).toInt();
+        shown = dialog->findChild<QLCDNumber*>()->value();
+        ButtonNamed(dialog, "Close")->click();
+    });
+    ModalDriver modals{{[](QWidget* modal) {
+                            auto* dlg = dynamic_cast<ScaningDlg*>(modal);
+                            QVERIFY(dlg != nullptr);
+                            dlg->findChildren<QSpinBox*>().at(1)->setValue(5);
+                            ButtonNamed(dlg, "Run")->click();
+                        },
+                        [&](QWidget* modal) {
+                            dialog = dynamic_cast<MeasureDialog*>(modal);
+                            QVERIFY(!dialog.isNull());
+                            ButtonNamed(dialog, "Manual")->click();
+                            dialog->findChild<QComboBox*>()->setCurrentIndex(0);
+                            ButtonNamed(dialog, "Run")->click();
+                            closer.start(5);
+                        }}};
+    QSignalSpy status(window->side_panel, &SidePanel::SendStatus);
+    ButtonNamed(window->side_panel, "Scan")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!status.isEmpty() && status.last().at(0).toString() == "OFF", 30000);
+
+    QCOMPARE(modals.Unexpected(), 0);
+    QVERIFY(progress_at_close > 0 && progress_at_close < 100);
+    QCOMPARE(shown, 42.0);
+    for (const EmuFrame& frame : line.emulator.Frames()) {
+        QCOMPARE(frame.mnemonic, std::string("Ir"));
+        QCOMPARE(frame.device, current);
+        QCOMPARE(frame.baud, BR_9600);
+    }
+    QStringList asked;
+    QStringList whole_range;
+    for (const EmuFrame& frame : scanned.Frames()) {
+        QCOMPARE(frame.mnemonic, std::string("Dn"));
+        asked << QString("%1@%2").arg(frame.address).arg(frame.baud);
+    }
+    for (int baud = BR_4800; baud <= BR_38400; ++baud)
+        for (int address = 1; address <= 5; ++address)
+            whole_range << QString("%1@%2").arg(address).arg(baud);
+    QCOMPARE(asked, whole_range);
+    const std::vector<ConnectionItem>& list = *line.manager->GetDevListPtr();
+    QCOMPARE(list.size(), std::size_t(3));
+    QCOMPARE(list[1].port, scanned_port.toStdString());
+    QCOMPARE(list[1].address, 1u);
+    QCOMPARE(list[1].baud_rate, BR_9600);
+    QCOMPARE(list[2].address, 2u);
+    QCOMPARE(list[2].baud_rate, BR_19200);
+    QVERIFY(!line.manager->IsPortOpen());
 }
 
 QTEST_MAIN(MainWindowTest)

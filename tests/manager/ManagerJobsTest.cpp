@@ -1,7 +1,8 @@
-// How the manager's jobs share the one step machine and the device list: a
-// scan never steps a read's or write's machine, the current device is found
-// again after the list changed under it, and a read that fails leaves the
-// edited settings as they were.
+// How the manager's jobs share the one step machine, the one line and the
+// device list: a scan never steps a read's or write's machine, every
+// exchange goes out on its own device's line while a scan runs, the current
+// device is found again after the list changed under it, and a read that
+// fails leaves the edited settings as they were.
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -145,6 +146,102 @@ TEST_F(ManagerJobsTest, ScanWaitsWhileAFailedReadOrWriteHoldsTheMachine)
         EXPECT_EQ(list[2].baud_rate, BR_38400);
         EXPECT_FALSE(manager->IsPortOpen());
     }
+}
+
+// ---- One line, many users ------------------------------------------------------
+
+// The dialogs' single operations run between the steps of a scan of another
+// port, as a modal dialog's event loop runs them beside the side panel's scan
+// timer.  That port has devices at the current device's address and speed.
+// Every frame reaches the current device on its own port at its speed, every
+// scan frame goes out on the scanned port at the speed it walks, each address
+// once, and the scan lists every device of its port.
+TEST_F(ManagerJobsTest, DialogOperationsBetweenScanStepsUseTheirOwnLine)
+{
+    DeviceEmulator scanned;
+    ASSERT_TRUE(scanned.IsReady());
+    const int twin = scanned.AddDevice(DT_F5345_1M, 1, BR_9600);
+    scanned.AddDevice(DT_DI5321_2, 2, BR_19200);
+    scanned.AddDevice(DT_F5321_21, 3, BR_4800);
+    scanned.SetMeasuredValue(twin, 7);
+    const ScanningTask task{scanned.SlavePath(), 1, 4, {true, true, true, false}, false};
+    std::vector<std::string> whole_range;
+    for (const char* baud : {"1", "2", "3"})
+        for (const char* address : {"1", "2", "3"})
+            whole_range.push_back(std::string(address) + "@" + baud);
+
+    const int universal = Connect(DT_F5345_1M, 1, BR_9600);
+    const int di = Connect(DT_DI5321_2, 2, BR_19200);
+    emulator.SetMeasuredValue(universal, 42);
+    emulator.SetMeasuredValue(di, 42);
+    struct Step {
+        const char* name;
+        std::function<bool()> run;
+    };
+    struct Phase {
+        const char* name;
+        unsigned index;  // of the current device in the list
+        int id;
+        unsigned address;
+        BaudRate baud;
+        std::vector<Step> steps;
+    };
+    const auto measured = [this] { return manager->GetMeasureResult() == "+0042"; };
+    const auto close = [this] { manager->ClosePort(); return true; };
+    const std::vector<Phase> phases = {
+        {"universal-input model", 0, universal, 1, BR_9600,
+         {{"measurement", measured},
+          {"cold junction", [this] { return manager->GetColdLapValue() == "023.5"; }},
+          {"calibration start", [this] { return manager->DoCalibration(CALIB_ZERO, RNG_TC_K); }},
+          {"cold-junction switch", [this] { return manager->WriteColdLapState(true); }},
+          {"calibration end", [this] { return manager->DoCalibration(CALIB_MAX, RNG_TC_K); }},
+          {"cold-junction value", [this] { return manager->WriteColdLapVal("+0025.0"); }},
+          {"closing calibration", [this] { return manager->CloseCalibration(); }},
+          {"dialog closed", close}}},
+        {"DI model", 1, di, 2, BR_19200,
+         {{"set value", [this] { return manager->WriteHexValue(1.0f); }},
+          {"checksum", [this] { return manager->GetCRC() == "5A3C"; }},
+          {"measurement", measured},
+          {"dialog closed", close}}},
+    };
+    for (const Phase& phase : phases) {
+        SCOPED_TRACE(phase.name);
+        ReadCurrent(phase.index);
+        emulator.ClearLogs();
+        scanned.ClearLogs();
+        manager->ResetSM();
+        std::size_t done = 0;
+        while (manager->GetSMState() != SM_DONE) {
+            ASSERT_TRUE(manager->DoScan(task)) << manager->GetErrMsg();
+            const Step& step = phase.steps[done++ % phase.steps.size()];
+            EXPECT_TRUE(step.run()) << step.name << ": " << manager->GetErrMsg();
+        }
+        manager->ResetSM();
+        EXPECT_GE(done, phase.steps.size());
+
+        for (const EmuFrame& frame : emulator.Frames()) {
+            EXPECT_EQ(frame.device, phase.id) << frame.bytes;
+            EXPECT_EQ(frame.address, phase.address) << frame.bytes;
+            EXPECT_EQ(frame.baud, phase.baud) << frame.bytes;
+        }
+        std::vector<std::string> asked;
+        for (const EmuFrame& frame : scanned.Frames()) {
+            EXPECT_EQ(frame.mnemonic, "Dn") << frame.bytes;
+            asked.push_back(std::to_string(frame.address) + "@" + std::to_string(frame.baud));
+        }
+        EXPECT_EQ(asked, whole_range);
+        EXPECT_TRUE(scanned.ServiceLog().empty());
+        EXPECT_EQ(Listed(), (std::vector<std::string>{
+                                Entry(Port(), DT_F5345_1M, 1, BR_9600),
+                                Entry(Port(), DT_DI5321_2, 2, BR_19200),
+                                Entry(task.port, DT_F5321_21, 3, BR_4800),
+                                Entry(task.port, DT_F5345_1M, 1, BR_9600),
+                                Entry(task.port, DT_DI5321_2, 2, BR_19200),
+                            }));
+    }
+    EXPECT_EQ(emulator.ColdJunctionText(universal), "+0025.0");
+    EXPECT_NE(emulator.LastShownCode(di), -1);
+    EXPECT_EQ(scanned.LastShownCode(1), -1);
 }
 
 // ---- The current device after the list changed ------------------------------

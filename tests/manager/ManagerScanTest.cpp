@@ -161,6 +161,23 @@ TEST_F(ManagerScanTest, WrongAnswersAreNotListed)
     EXPECT_TRUE(manager->GetErrMsg().empty());
 }
 
+// A line that names no model is no answer: the model line after it in the
+// same wait is, and both ways of finding a device list it.
+TEST_F(ManagerScanTest, LineNamingNoModelDoesNotHideTheModelAfterIt)
+{
+    const std::vector<std::pair<const char*, std::function<bool()>>> finders = {
+        {"scan", [this] { return RunScan(Task(4, 4, {BR_9600})); }},
+        {"add", [this] { return manager->AddDeviceToList(Item(4, BR_9600)); }},
+    };
+    for (const auto& [name, find] : finders) {
+        SCOPED_TRACE(name);
+        manager->RemoveDevFromList(-1);
+        emulator.SetNextAnswer("!04XYZ\r!04F5321.22\r");
+        EXPECT_TRUE(find()) << manager->GetErrMsg();
+        EXPECT_EQ(Listed(), (std::vector<std::string>{Entry(Port(), DT_F5321_22, 4, BR_9600)}));
+    }
+}
+
 // The abort flag is set between two timer ticks; the scan is driven by hand.
 TEST_F(ManagerScanTest, AbortEndsTheScanAtTheNextCall)
 {
