@@ -1,6 +1,10 @@
 // The one object through which the user interface reaches the devices.
 // Long jobs (read, write, scan) run as a series of calls, one request/answer
-// exchange per call; dialog operations are single calls.
+// exchange per call; dialog operations are single calls.  The implementation
+// is split by job: ManagerObj.cpp (accessors, the line, the model query),
+// ManagerObjCommands.cpp, ManagerObjRead.cpp, ManagerObjWrite.cpp,
+// ManagerObjScan.cpp (scan and add), ManagerObjDeviceOps.cpp (the dialogs'
+// operations) and ManagerObjConfig.cpp (files and rollback).
 #pragma once
 
 #include <string>
