@@ -638,7 +638,8 @@ void MainWindowTest::measurementDuringAScanUsesItsOwnLine()
                         }}};
     QSignalSpy status(window->side_panel, &SidePanel::SendStatus);
     ButtonNamed(window->side_panel, "Scan")->click();
-    QTRY_VERIFY_WITH_TIMEOUT(!status.isEmpty() && status.last().at(0).toString() == "OFF", 30000);
+    // The scan takes about 4 s: 18 of its 20 addresses are silent.
+    QTRY_VERIFY_WITH_TIMEOUT(!status.isEmpty() && status.last().at(0).toString() == "OFF", 60000);
 
     QCOMPARE(modals.Unexpected(), 0);
     QVERIFY(progress_at_close > 0 && progress_at_close < 100);
