@@ -211,11 +211,13 @@ TEST_F(ManagerJobsTest, DialogOperationsBetweenScanStepsUseTheirOwnLine)
         scanned.ClearLogs();
         manager->ResetSM();
         std::size_t done = 0;
-        while (manager->GetSMState() != SM_DONE) {
+        // Three speeds of three addresses and the unticked fourth: 10 steps.
+        for (int ticks = 0; ticks < 40 && manager->GetSMState() != SM_DONE; ++ticks) {
             ASSERT_TRUE(manager->DoScan(task)) << manager->GetErrMsg();
             const Step& step = phase.steps[done++ % phase.steps.size()];
             EXPECT_TRUE(step.run()) << step.name << ": " << manager->GetErrMsg();
         }
+        ASSERT_EQ(manager->GetSMState(), SM_DONE);
         manager->ResetSM();
         EXPECT_GE(done, phase.steps.size());
 
