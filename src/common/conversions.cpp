@@ -57,24 +57,38 @@ void CopyToBuffer(char* buf, std::size_t size, const std::string& text)
 
 }  // namespace
 
+NumberScan ScanNumber(const char* text, std::size_t len)
+{
+    NumberScan scan;
+    std::size_t pos = 0;
+    while (pos < len && IsBlank(text[pos])) {
+        ++pos;
+    }
+    if (pos < len && (text[pos] == '+' || text[pos] == '-')) {
+        scan.negative = text[pos] == '-';
+        ++pos;
+    }
+    scan.digits_at = pos;
+    // Accumulate the magnitude and stop once it is past the int range.
+    const long long limit = scan.negative ? -static_cast<long long>(INT_MIN) : INT_MAX;
+    long long magnitude = 0;
+    for (; pos < len && IsDigit(text[pos]); ++pos) {
+        scan.in_range = scan.in_range && magnitude * 10 + (text[pos] - '0') <= limit;
+        magnitude = std::min(magnitude * 10 + (text[pos] - '0'), limit);
+    }
+    scan.value = static_cast<int>(scan.negative ? -magnitude : magnitude);
+    scan.whole_end = pos;
+    if (pos < len && text[pos] == '.') {
+        for (++pos; pos < len && IsDigit(text[pos]); ++pos) {
+        }
+    }
+    scan.end = pos;
+    return scan;
+}
+
 int StrToInt(const std::string& text)
 {
-    std::size_t pos = 0;
-    while (pos < text.size() && IsBlank(text[pos])) {
-        ++pos;
-    }
-    bool negative = false;
-    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
-        negative = text[pos] == '-';
-        ++pos;
-    }
-    // Accumulate the magnitude and stop once it is past the int range.
-    const long long limit = negative ? -static_cast<long long>(INT_MIN) : INT_MAX;
-    long long value = 0;
-    for (; pos < text.size() && IsDigit(text[pos]); ++pos) {
-        value = std::min(value * 10 + (text[pos] - '0'), limit);
-    }
-    return static_cast<int>(negative ? -value : value);
+    return ScanNumber(text.data(), text.size()).value;
 }
 
 std::string GetStrFromInt(int value)
@@ -125,39 +139,33 @@ int GetIntValueFromAnswer(const char* field)
     return StrToInt(digits);
 }
 
-bool StrToIntWhole(const char* text, int& value)
+bool ReadAnswerNumber(const char* text, AnswerNumber form, int& value)
 {
-    std::size_t pos = 0;
-    while (IsBlank(text[pos])) {
-        ++pos;
-    }
-    if (text[pos] == '+' || text[pos] == '-') {
-        ++pos;
-    }
-    const std::size_t digits = pos;
-    while (IsDigit(text[pos])) {
-        ++pos;
-    }
-    if (pos == digits || text[pos] != '\0') {
+    const std::size_t len = std::strlen(text);
+    const NumberScan scan = ScanNumber(text, len);
+    if (scan.end != len || scan.Digits() == 0) {
         return false;
     }
-    value = StrToInt(text);
-    return true;
-}
-
-bool GetIntValueFromWholeField(const char* field, bool point, int& value)
-{
-    const std::size_t length = strnlen(field, kAnswerFieldDigits + 1);
-    if (length > kAnswerFieldDigits) {
-        return false;
+    switch (form) {
+    case AnswerNumber::Whole:
+        if (!scan.in_range || scan.FractionDigits() > 0) {
+            return false;
+        }
+        value = scan.value;
+        return true;
+    case AnswerNumber::Plain:
+        if (scan.FractionDigits() > 0 || scan.whole_end > kAnswerFieldDigits ||
+            (scan.negative && scan.value != 0)) {
+            return false;
+        }
+        break;
+    case AnswerNumber::FixedPoint:
+        if (scan.digits_at != 0 || scan.DigitsEnd() > kAnswerFieldDigits) {
+            return false;
+        }
+        break;
     }
-    const std::size_t digits =
-        static_cast<std::size_t>(std::count_if(field, field + length, IsDigit));
-    const std::size_t points = static_cast<std::size_t>(std::count(field, field + length, '.'));
-    if (digits == 0 || digits + points != length || points > (point ? 1u : 0u)) {
-        return false;
-    }
-    value = GetIntValueFromAnswer(field);
+    value = GetIntValueFromAnswer(text);
     return true;
 }
 

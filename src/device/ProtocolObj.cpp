@@ -116,31 +116,32 @@ const IntRule* FindIntRule(const char* mnemonic)
     return nullptr;
 }
 
-// Converts a body the way the reader of `form` reads it, when that reader
-// reads every character of it: a signed number has a sign or a blank in its
-// first character and its digits (with a point) after it, the others hold
-// nothing but their number.
+// Converts a body the way the reader of `form` reads it, when that reading
+// is the number the device wrote: a signed number has a sign or a blank in
+// its first character and a fixed-point field after it.
 bool ConvertBody(const char* body, IntForm form, int& value)
 {
     int digits = 0;
     switch (form) {
     case FORM_WHOLE:
-        return StrToIntWhole(body, value);
+        return ReadAnswerNumber(body, AnswerNumber::Whole, value);
     case FORM_SIGNED:
         if (body[0] != '+' && body[0] != '-' && body[0] != ' ')
             return false;
-        if (!GetIntValueFromWholeField(body + 1, true, digits))
+        if (!ReadAnswerNumber(body + 1, AnswerNumber::FixedPoint, digits))
             return false;
         value = GetSign(static_cast<unsigned char>(body[0])) * digits;
         return true;
     default:
-        return GetIntValueFromWholeField(body, false, value);
+        return ReadAnswerNumber(body, AnswerNumber::Plain, value);
     }
 }
 
-bool IsRangeCode(const char* body)
+// A range code is the body's first two characters; what follows is not
+// looked at.
+bool StartsWithRangeCode(const char* body)
 {
-    return IsDigitChar(body[0]) && IsDigitChar(body[1]) && body[2] == '\0';
+    return IsDigitChar(body[0]) && IsDigitChar(body[1]);
 }
 
 }  // namespace
@@ -487,7 +488,7 @@ ProtocolObj::Reading ProtocolObj::ReadBool(const char* data, unsigned len, int& 
 ProtocolObj::Reading ProtocolObj::ReadRange(const char* data, unsigned len, int& value,
                                             bool (*decode)(unsigned char, unsigned char, Ranges&))
 {
-    if (!IsLastRequest("Id") || !ParsingAnswer(data, len) || !IsRangeCode(answer))
+    if (!IsLastRequest("Id") || !ParsingAnswer(data, len) || !StartsWithRangeCode(answer))
         return Reading::None;
     Ranges range = Ranges(value);
     if (!decode(static_cast<unsigned char>(answer[0]), static_cast<unsigned char>(answer[1]),
@@ -497,20 +498,15 @@ ProtocolObj::Reading ProtocolObj::ReadRange(const char* data, unsigned len, int&
     return Reading::Inside;
 }
 
-bool ProtocolObj::GetNumber(Reader reader, const char* data, unsigned len, int& value)
-{
-    return ReadNumber(reader, data, len, value) == Reading::Inside;
-}
-
 bool ProtocolObj::GetIntValue(const char* data, unsigned len, int& value)
 {
-    return GetNumber(Reader::Int, data, len, value);
+    return ReadNumber(Reader::Int, data, len, value) == Reading::Inside;
 }
 
 bool ProtocolObj::GetBoolValue(const char* data, unsigned len, bool& value)
 {
     int number = value;
-    const bool inside = GetNumber(Reader::Bool, data, len, number);
+    const bool inside = ReadNumber(Reader::Bool, data, len, number) == Reading::Inside;
     value = number != 0;
     return inside;
 }
@@ -524,16 +520,18 @@ bool ProtocolObj::GetDeviceType(const char* data, unsigned len, DevType& type)
 
 bool ProtocolObj::GetRangeValue(const char* data, unsigned len, Ranges& range)
 {
-    int value = range;
-    const bool inside = GetNumber(Reader::Range, data, len, value);
-    range = Ranges(value);
-    return inside;
+    return GetRange(Reader::Range, data, len, range);
 }
 
 bool ProtocolObj::GetUniversRangeValue(const char* data, unsigned len, Ranges& range)
 {
+    return GetRange(Reader::UniversalRange, data, len, range);
+}
+
+bool ProtocolObj::GetRange(Reader reader, const char* data, unsigned len, Ranges& range)
+{
     int value = range;
-    const bool inside = GetNumber(Reader::UniversalRange, data, len, value);
+    const bool inside = ReadNumber(reader, data, len, value) == Reading::Inside;
     range = Ranges(value);
     return inside;
 }
@@ -574,29 +572,46 @@ bool ProtocolObj::GetModeDone(const char* data, unsigned len)
     return ParsingAnswer(data, len);
 }
 
-ProtocolObj::Reply ProtocolObj::JudgeLine(Reader reader, const char* data, unsigned len) const
+ProtocolObj::Reply ProtocolObj::JudgeLine(Reader reader, const char* data, unsigned len,
+                                          Taken& taken) const
 {
-    if (reader == Reader::Ack)
-        return EchoesAddress(data, len) ? Reply::Taken : Reply::Foreign;
-    if (!HasEcho(data, len, addr_text) || !IsWholeLine(data, len))
+    const bool whole = reader == Reader::Ack
+                           ? EchoesAddress(data, len)
+                           : HasEcho(data, len, addr_text) && IsWholeLine(data, len);
+    if (!whole)
         return Reply::Foreign;
     // The reader itself decides, on a copy that may parse.
     ProtocolObj reading(*this);
-    return reading.Takes(reader, data, len) ? Reply::Taken : Reply::Unread;
+    Taken read = taken;
+    if (!reading.Take(reader, data, len, read))
+        return Reply::Unread;
+    taken = read;
+    return Reply::Taken;
 }
 
-bool ProtocolObj::Takes(Reader reader, const char* data, unsigned len)
+bool ProtocolObj::Take(Reader reader, const char* data, unsigned len, Taken& taken)
 {
-    DevType type;
-    char text[kBufSize];
-    int number = 0;
+    char text[kBufSize] = {};
+    DevType type = DT_F5321_21;
     switch (reader) {
+    case Reader::Ack:
+        taken.inside = mode == TASK_WRITE ? GetWriteDone(data, len) : GetModeDone(data, len);
+        return true;
     case Reader::Model:
-        return GetDeviceType(data, len, type);
+        taken.inside = GetDeviceType(data, len, type);
+        taken.number = type;
+        return taken.inside;
     case Reader::Text:
-        return GetTextValue(data, len, text, sizeof text);
-    default:
-        return ReadNumber(reader, data, len, number) != Reading::None;
+    case Reader::Checksum:
+        taken.inside = reader == Reader::Text ? GetTextValue(data, len, text, sizeof text)
+                                              : GetDevCRC(data, len, text, sizeof text);
+        taken.text = text;
+        return taken.inside;
+    default: {
+        const Reading reading = ReadNumber(reader, data, len, taken.number);
+        taken.inside = reading == Reading::Inside;
+        return reading != Reading::None;
+    }
     }
 }
 

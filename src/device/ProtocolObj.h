@@ -12,14 +12,26 @@ class ProtocolObj {
 public:
     // What reads the answer to a frame: a number, an on/off value, a range
     // code of a fixed-input or of a universal-input model, a model name, a
-    // text, or the acknowledgement test of a write or service frame.
-    enum class Reader { Int, Bool, Range, UniversalRange, Model, Text, Ack };
+    // text, the device checksum, or the acknowledgement test of a write or
+    // service frame.
+    enum class Reader { Int, Bool, Range, UniversalRange, Model, Text, Checksum, Ack };
 
     // How one line that came back stands to the frame built last.
     enum class Reply {
         Foreign,  // not this device's whole answer: another address's, garbled, cut short
         Unread,   // this device's whole answer, but its reader takes no value from it
         Taken,    // the answer: its reader takes the value as sent, within its limits or not
+    };
+
+    // What the reader took from the answer.
+    struct Taken {
+        // A number within its command's limits, a model, a text, a write or
+        // service frame acknowledged.
+        bool inside = false;
+        // Int: the number; Bool: 0 or 1; Range, UniversalRange: the range id,
+        // left as it was when the code names no range; Model: the model's row.
+        int number = 0;
+        std::string text;  // Text, Checksum
     };
 
     static constexpr unsigned kBufSize = 32;
@@ -74,12 +86,12 @@ public:
     void WriteColdLapState(char* buf, unsigned size, bool on);
 
     // Answer readers: `len` is the number of bytes of `data` they may look at.
-    // A reader takes a value only as the device sent it, every character of
-    // it converted: a number whose sign's place holds a sign or a blank and
-    // whose every digit is one the reader reads, a range code of two digits,
-    // a name of a model, a text after the body's first character.  A value it
-    // takes but finds outside its command's limits still arrives in the
-    // out-parameter, with the result false.
+    // A reader takes a value only where its reading is what the device sent:
+    // a number as ReadAnswerNumber takes it (a signed one with a sign or a
+    // blank in its first character), a range code in the body's first two
+    // characters, a name of a model, a text after the body's first
+    // character.  A value it takes but finds outside its command's limits
+    // still arrives in the out-parameter, with the result false.
     bool ParsingAnswer(const char* data, unsigned len);
     bool GetIntValue(const char* data, unsigned len, int& value);
     bool GetBoolValue(const char* data, unsigned len, bool& value);
@@ -90,17 +102,15 @@ public:
     bool GetTextValue(const char* data, unsigned len, char* buf, unsigned size);
     bool GetWriteDone(const char* data, unsigned len);
     bool GetModeDone(const char* data, unsigned len);
-    // The reader of a number (Int, Bool as 0 or 1, Range and UniversalRange
-    // as the range id) for callers that choose it by the command.
-    bool GetNumber(Reader reader, const char* data, unsigned len, int& value);
 
     // Judges one line, `len` bytes with its line end, as `reader` would read
-    // it, without touching the object.  A read's answer is whole: "!", the
-    // address echo and a body up to its line end.  A write's or service
-    // frame's answer holds the address echo (after an address change the old
-    // or the new one) after any first character; whether it acknowledges is
-    // for GetWriteDone and GetModeDone to say.
-    Reply JudgeLine(Reader reader, const char* data, unsigned len) const;
+    // it, without touching the object; a line it takes hands over to `taken`
+    // what the reader took.  A read's answer is whole: "!", the address echo
+    // and a body up to its line end.  A write's or service frame's answer
+    // holds the address echo (after an address change the old or the new
+    // one) after any first character; whether it acknowledges is what
+    // `taken.inside` says.
+    Reply JudgeLine(Reader reader, const char* data, unsigned len, Taken& taken) const;
 
     // The limits within which the reader of `mnemonic` accepts its number;
     // false for a mnemonic that is not read as a number with limits.
@@ -120,7 +130,8 @@ private:
 
     bool IsLastRequest(const char* mnemonic) const;
     bool EchoesAddress(const char* data, unsigned len) const;
-    bool Takes(Reader reader, const char* data, unsigned len);
+    bool Take(Reader reader, const char* data, unsigned len, Taken& taken);
+    bool GetRange(Reader reader, const char* data, unsigned len, Ranges& range);
     Reading ReadNumber(Reader reader, const char* data, unsigned len, int& value);
     Reading ReadInt(const char* data, unsigned len, int& value);
     Reading ReadBool(const char* data, unsigned len, int& value);

@@ -128,6 +128,9 @@ bool SerialPort::WriteFrame(const char* frame, unsigned len)
     tcflush(fd, TCIFLUSH);
     if (write(fd, frame, len) != static_cast<ssize_t>(len)) {
         printf("Failed to write data to port\n");
+        // A line that takes no frame (its adapter pulled out) is closed, so
+        // that the next exchange opens it afresh or reports that it cannot.
+        ClosePort();
         return false;
     }
     return true;

@@ -31,7 +31,7 @@ public:
     void SetPortSettings(const std::string& path, BaudRate rate);
     bool OpenNBPort();
     // A line the test refuses is no answer: the try is used up and the next
-    // try sends the frame again.
+    // try sends the frame again.  A frame that cannot be written closes the line.
     bool SendNBData(const char* frame, unsigned len, char* answer, unsigned size,
                     unsigned tries, const AnswerTest& test = AnswerTest());
     int ReadData(int fd, int size, int timeout, char* buf);

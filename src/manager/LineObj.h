@@ -17,6 +17,8 @@ struct LineExchange {
     char frame[ProtocolObj::kBufSize] = {};
     char answer[ProtocolObj::kBufSize] = {};
     unsigned length = 0;  // 0: the frame is text and its length is measured
+    // The last line of the device whose reader took nothing from it.
+    std::string unread;
 };
 
 class LineObj {

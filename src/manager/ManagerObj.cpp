@@ -188,14 +188,18 @@ bool ManagerObj::ReachEntry(const ConnectionItem& entry, EWord error)
     return Fail(error);
 }
 
-// One exchange of the frame `proto` built last.  A line that is no answer to
-// it (another address's, garbled, cut short, or one its reader takes no value
-// from) counts as none: it uses up a try and the frame goes out again.
+// One exchange of the frame `proto` built last; what its reader took from the
+// answer goes to `taken`.  A line that is no answer to it (another address's,
+// garbled, cut short, or one its reader takes no value from) counts as none:
+// it uses up a try and the frame goes out again.
 bool ManagerObj::Transfer(const ProtocolObj& proto, LineExchange& ex, unsigned tries,
-                          ProtocolObj::Reader reader)
+                          ProtocolObj::Reader reader, ProtocolObj::Taken& taken)
 {
-    return line.Exchange(ex, tries, [&proto, reader](const char* text, unsigned len) {
-        return proto.JudgeLine(reader, text, len) == ProtocolObj::Reply::Taken;
+    return line.Exchange(ex, tries, [&](const char* text, unsigned len) {
+        const ProtocolObj::Reply judged = proto.JudgeLine(reader, text, len, taken);
+        if (judged == ProtocolObj::Reply::Unread)
+            ex.unread.assign(text, len);
+        return judged == ProtocolObj::Reply::Taken;
     });
 }
 
@@ -213,17 +217,15 @@ ManagerObj::ModelReply ManagerObj::AskModel(unsigned address, unsigned tries)
     ProtocolObj proto(address, 0);
     LineExchange ex;
     proto.RequestDeviceType(ex.frame, sizeof ex.frame);
+    ProtocolObj::Taken taken;
     ModelReply reply;
-    const bool named = line.Exchange(ex, tries, [&](const char* text, unsigned len) {
-        const ProtocolObj::Reply judged = proto.JudgeLine(ProtocolObj::Reader::Model, text, len);
-        if (judged == ProtocolObj::Reply::Unread)
-            reply.line.assign(text, len);
-        return judged == ProtocolObj::Reply::Taken;
-    });
-    if (named && proto.GetDeviceType(ex.answer, sizeof ex.answer, reply.type))
+    if (Transfer(proto, ex, tries, ProtocolObj::Reader::Model, taken)) {
         reply.kind = ModelReply::Named;
-    else if (!reply.line.empty())
+        reply.type = DevType(taken.number);
+    } else if (!ex.unread.empty()) {
         reply.kind = ModelReply::Unnamed;
+        reply.line = ex.unread;
+    }
     return reply;
 }
 

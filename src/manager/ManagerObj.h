@@ -124,7 +124,7 @@ private:
     // The line of a listed device: its port at its speed.
     bool ReachEntry(const ConnectionItem& entry, EWord error);
     bool Transfer(const ProtocolObj& proto, LineExchange& ex, unsigned tries,
-                  ProtocolObj::Reader reader);
+                  ProtocolObj::Reader reader, ProtocolObj::Taken& taken);
     bool FailExchange(EWord word);
     // Asks the device at `address` on the open line for its model.
     ModelReply AskModel(unsigned address, unsigned tries);
@@ -132,8 +132,7 @@ private:
 
     bool StartRead(const ConnectionItem& entry);
     bool ReadStep(const ConnectionItem& entry);
-    void StoreReadValue(const SettingAccess& row, ProtocolObj& proto, ProtocolObj::Reader reader,
-                        const char* answer);
+    bool ReadSetting(const SettingAccess& row);
     bool FailRead();
     bool StartWrite(unsigned index, const ConnectionItem& entry);
     bool NewAddressFree(unsigned index);
@@ -146,8 +145,9 @@ private:
     bool FinishScan();
 
     bool BeginSingleOp(unsigned& address);
-    std::string ReadText(const char* mnemonic);
-    bool SendWrite(ProtocolObj& proto, LineExchange& ex, const char* failure);
+    std::string ReadText(const char* mnemonic, ProtocolObj::Reader reader, unsigned tries);
+    std::string ReadTextOnce(const char* mnemonic);
+    bool SendWrite(const ProtocolObj& proto, LineExchange& ex, const char* failure);
     bool CalibrationWrite(unsigned address, Ranges range);
     bool CalibrationService(unsigned address, const char* mnemonic, bool on, const char* message);
 

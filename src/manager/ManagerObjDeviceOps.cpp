@@ -47,27 +47,41 @@ std::string ManagerObj::GetMeasureResult()
     ProtocolObj proto(address, 0);
     LineExchange ex;
     proto.RequestMeasure(ex.frame, kBuf);
-    Transfer(proto, ex, kSingleTry, ProtocolObj::Reader::Int);
+    ProtocolObj::Taken taken;
+    Transfer(proto, ex, kSingleTry, ProtocolObj::Reader::Int, taken);
     ClosePort();
-    constexpr int kNoValue = -999999;
-    int value = kNoValue;
-    if (!proto.GetIntValue(ex.answer, kBuf, value) || value == kNoValue)
+    if (!taken.inside)
         return kError;
-    return GetFixPointStr(value, cur_dev.GetPointPos(), 4);
+    return GetFixPointStr(taken.number, cur_dev.GetPointPos(), 4);
 }
 
 std::string ManagerObj::GetColdLapValue()
 {
-    return ReadText("Dt");
+    return ReadTextOnce("Dt");
 }
 
 std::string ManagerObj::GetPidValue()
 {
-    return ReadText("Py");
+    return ReadTextOnce("Py");
 }
 
-// A one-try read whose answer is shown as text.
-std::string ManagerObj::ReadText(const char* mnemonic)
+// A one-try read whose answer is shown as text; the line is closed afterwards.
+std::string ManagerObj::ReadTextOnce(const char* mnemonic)
+{
+    const std::string text = ReadText(mnemonic, ProtocolObj::Reader::Text, kSingleTry);
+    ClosePort();
+    return text;
+}
+
+// The device checksum; the line stays open for the dialog that asked.
+std::string ManagerObj::GetCRC()
+{
+    return ReadText("Dc", ProtocolObj::Reader::Checksum, kSettingTries);
+}
+
+// A read of a text the device sends; "ERROR" when none came.
+std::string ManagerObj::ReadText(const char* mnemonic, ProtocolObj::Reader reader,
+                                 unsigned tries)
 {
     unsigned address = 0;
     if (!BeginSingleOp(address))
@@ -75,12 +89,8 @@ std::string ManagerObj::ReadText(const char* mnemonic)
     ProtocolObj proto(address, 0);
     LineExchange ex;
     proto.RequestDevData(ex.frame, kBuf, mnemonic);
-    Transfer(proto, ex, kSingleTry, ProtocolObj::Reader::Text);
-    ClosePort();
-    char text[kBuf] = {};
-    if (!proto.GetTextValue(ex.answer, kBuf, text, kBuf))
-        return kError;
-    return text;
+    ProtocolObj::Taken taken;
+    return Transfer(proto, ex, tries, reader, taken) ? taken.text : kError;
 }
 
 bool ManagerObj::WriteColdLapState(bool on)
@@ -91,28 +101,12 @@ bool ManagerObj::WriteColdLapState(bool on)
     ProtocolObj proto(address, 0);
     LineExchange ex;
     proto.WriteColdLapState(ex.frame, kBuf, on);
-    Transfer(proto, ex, kSingleTry, ProtocolObj::Reader::Ack);
+    ProtocolObj::Taken taken;
+    Transfer(proto, ex, kSingleTry, ProtocolObj::Reader::Ack, taken);
     ClosePort();
-    const bool done = proto.GetModeDone(ex.answer, kBuf);
-    if (!done)
+    if (!taken.inside)
         std::puts("failed to write cold lap state");
-    return done;
-}
-
-// The device checksum; the line stays open for the dialog that asked.
-std::string ManagerObj::GetCRC()
-{
-    unsigned address = 0;
-    if (!BeginSingleOp(address))
-        return kError;
-    ProtocolObj proto(address, 0);
-    LineExchange ex;
-    proto.RequestDevData(ex.frame, kBuf, "Dc");
-    Transfer(proto, ex, kSettingTries, ProtocolObj::Reader::Text);
-    char text[kBuf] = {};
-    if (!proto.GetDevCRC(ex.answer, kBuf, text, kBuf))
-        return kError;
-    return text;
+    return taken.inside;
 }
 
 bool ManagerObj::WriteHexValue(float value)
@@ -154,15 +148,15 @@ bool ManagerObj::WriteColdLapVal(const char* text)
 // A dialog's write frame with 10 tries; the line is closed afterwards.  No
 // answer stores the connection error; an answer that does not acknowledge
 // prints `failure` and stores nothing.
-bool ManagerObj::SendWrite(ProtocolObj& proto, LineExchange& ex, const char* failure)
+bool ManagerObj::SendWrite(const ProtocolObj& proto, LineExchange& ex, const char* failure)
 {
-    if (!Transfer(proto, ex, kSettingTries, ProtocolObj::Reader::Ack))
+    ProtocolObj::Taken taken;
+    if (!Transfer(proto, ex, kSettingTries, ProtocolObj::Reader::Ack, taken))
         return FailExchange(EW_ERR_CONNECTION);
     ClosePort();
-    const bool done = proto.GetWriteDone(ex.answer, kBuf);
-    if (!done)
+    if (!taken.inside)
         std::puts(failure);
-    return done;
+    return taken.inside;
 }
 
 bool ManagerObj::DoCalibration(CalibStep step, Ranges range)
@@ -197,9 +191,10 @@ bool ManagerObj::CalibrationWrite(unsigned address, Ranges range)
     ProtocolObj proto(address, 0);
     LineExchange ex;
     proto.WriteRange(ex.frame, kBuf, range);
-    if (!Transfer(proto, ex, kSettingTries, ProtocolObj::Reader::Ack))
+    ProtocolObj::Taken taken;
+    if (!Transfer(proto, ex, kSettingTries, ProtocolObj::Reader::Ack, taken))
         return FailExchange(EW_ERR_CONNECTION);
-    if (!proto.GetWriteDone(ex.answer, kBuf)) {
+    if (!taken.inside) {
         std::printf("failed to write new range [%s]\n", AnswerText(ex).c_str());
         return FailExchange(EW_ERR_WRITE);
     }
@@ -218,9 +213,10 @@ bool ManagerObj::CalibrationService(unsigned address, const char* mnemonic, bool
         proto.WriteCalibrationZero(ex.frame, kBuf);
     else
         proto.WriteCalibrationMax(ex.frame, kBuf);
-    if (!Transfer(proto, ex, kSettingTries, ProtocolObj::Reader::Ack))
+    ProtocolObj::Taken taken;
+    if (!Transfer(proto, ex, kSettingTries, ProtocolObj::Reader::Ack, taken))
         return FailExchange(EW_ERR_CONNECTION);
-    if (!proto.GetModeDone(ex.answer, kBuf)) {
+    if (!taken.inside) {
         std::puts(message);
         return FailExchange(EW_ERR_WRITE);
     }

@@ -55,31 +55,33 @@ bool ManagerObj::ReadStep(const ConnectionItem& entry)
 {
     const Command& cmd = cmd_list[state_machine.GetId()];
     const SettingAccess* row = Access(cmd.name);
-    if (cmd.allowed && cmd.type <= CMD_TYPE_SETTING && row != nullptr) {
-        if (!ReachEntry(entry, EW_ERR_PORT_OPENING))
-            return false;
-        const ProtocolObj::Reader reader = ReaderOf(*row, IsUniversalDev());
-        ProtocolObj proto(cur_dev.GetAddress(), 0);
-        LineExchange ex;
-        proto.RequestDevData(ex.frame, sizeof ex.frame, cmd.name);
-        if (!Transfer(proto, ex, kSettingTries, reader))
-            return FailExchange(EW_ERR_CONNECTION);
-        StoreReadValue(*row, proto, reader, ex.answer);
-    }
+    if (cmd.allowed && cmd.type <= CMD_TYPE_SETTING && row != nullptr &&
+        !(ReachEntry(entry, EW_ERR_PORT_OPENING) && ReadSetting(*row)))
+        return false;
     state_machine.DoStep();
     return true;
 }
 
-// The setter runs with the value the reader took, inside its limits or not
-// (the setter keeps to its own); one outside only prints its message.
-void ManagerObj::StoreReadValue(const SettingAccess& row, ProtocolObj& proto,
-                                ProtocolObj::Reader reader, const char* answer)
+// One setting's exchange.  The setter runs with the value the reader took,
+// inside its limits or not (the setter keeps to its own); one outside only
+// prints its message.
+bool ManagerObj::ReadSetting(const SettingAccess& row)
 {
-    int value = std::strcmp(row.name, "Id") == 0 ? int(cur_dev.GetRange()) : 0;
-    const bool inside = proto.GetNumber(reader, answer, ProtocolObj::kBufSize, value);
-    row.set(cur_dev, value);
-    if (!inside && row.parse_error != nullptr)
+    using Reader = ProtocolObj::Reader;
+    const Reader reader = ReaderOf(row, IsUniversalDev());
+    ProtocolObj proto(cur_dev.GetAddress(), 0);
+    LineExchange ex;
+    proto.RequestDevData(ex.frame, sizeof ex.frame, row.name);
+    ProtocolObj::Taken taken;
+    // A range code that names no range of the model keeps the range.
+    if (reader == Reader::Range || reader == Reader::UniversalRange)
+        taken.number = cur_dev.GetRange();
+    if (!Transfer(proto, ex, kSettingTries, reader, taken))
+        return FailExchange(EW_ERR_CONNECTION);
+    row.set(cur_dev, taken.number);
+    if (!taken.inside && row.parse_error != nullptr)
         std::puts(row.parse_error);
+    return true;
 }
 
 // A failed read leaves nothing of the device it tried: the edited settings,

@@ -63,9 +63,10 @@ bool ManagerObj::WriteStep(unsigned index, const ConnectionItem& entry)
         ProtocolObj proto(entry.address, 0);
         LineExchange ex;
         row->write(proto, cur_dev, ex.frame, sizeof ex.frame);
-        if (!Transfer(proto, ex, kSettingTries, ProtocolObj::Reader::Ack))
+        ProtocolObj::Taken taken;
+        if (!Transfer(proto, ex, kSettingTries, ProtocolObj::Reader::Ack, taken))
             return FailWriteStep(cmd, index, entry, EW_ERR_CONNECTION);
-        if (!proto.GetWriteDone(ex.answer, sizeof ex.answer)) {
+        if (!taken.inside) {
             std::printf("failed to write data for command %s\n", cmd.name.c_str());
             return FailWriteStep(cmd, index, entry, EW_ERR_WRITE);
         }

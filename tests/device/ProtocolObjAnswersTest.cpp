@@ -152,7 +152,8 @@ TEST_F(ProtocolObjAnswers, RangeCodeDependsOnTheModelKind)
         {"!0111\r", true, RNG_0_75MV, true, RNG_UNI_0_100MV},
         {"!0123\r", true, RNG_4_20MA, true, RNG_4_20MA},
         {"!0119\r", true, RNG_PM10V, false, kKept},
-        {"!0119xyz\r", false, kKept, false, kKept},
+        // The code is the body's first two characters; what follows is not looked at.
+        {"!0119xyz\r", true, RNG_PM10V, false, kKept},
         {"!0132\r", false, kKept, true, RNG_TC_L},
         {"!0146\r", false, kKept, true, RNG_RTD_100P_STAR},
         {"!0126\r", false, kKept, false, kKept},
@@ -374,8 +375,9 @@ TEST_F(ProtocolObjAnswers, ServiceFrameIsAcknowledgedLikeAnyParsedAnswer)
 // One table over every reader: how the answer test judges a line, and what
 // the reader itself takes from it.  They agree: a line is the answer only
 // when its reader takes a value from it as the device sent it (a value
-// outside its limits included), and a line that is no whole answer of this
-// device is never one, whatever the reader would read from it.
+// outside its limits included), the judgement hands over what the reader
+// took, and a line that is no whole answer of this device is never one,
+// whatever the reader would read from it.
 TEST_F(ProtocolObjAnswers, EveryReaderTakesAValueOnlyAsSent)
 {
     using Reader = ProtocolObj::Reader;
@@ -395,26 +397,53 @@ TEST_F(ProtocolObjAnswers, EveryReaderTakesAValueOnlyAsSent)
     // What the reader takes from the line: the number, the range id, the
     // model row, the text, or "done" for an acknowledgement; "" for nothing.
     const auto taken = [](ProtocolObj& p, Reader reader, const Answer& a) -> std::string {
+        char text[ProtocolObj::kBufSize] = {};
+        DevType type = DT_F5321_21;
+        int number = kUntouched;
+        Ranges range = Ranges(kUntouched);
+        bool on = false;
         switch (reader) {
-        case Reader::Model: {
-            DevType type = DT_F5321_21;
+        case Reader::Model:
             return p.GetDeviceType(a.ptr(), a.len(), type) ? std::to_string(type) : "";
-        }
-        case Reader::Text: {
-            char text[ProtocolObj::kBufSize] = {};
+        case Reader::Text:
             return p.GetTextValue(a.ptr(), a.len(), text, sizeof text) ? text : "";
+        case Reader::Checksum:
+            return p.GetDevCRC(a.ptr(), a.len(), text, sizeof text) ? text : "";
+        case Reader::Ack:
+            return (p.GetMode() == TASK_WRITE ? p.GetWriteDone(a.ptr(), a.len())
+                                              : p.GetModeDone(a.ptr(), a.len()))
+                       ? "done"
+                       : "";
+        case Reader::Bool: {
+            // The on/off reader writes its flag back whether it read one or
+            // not: a flag read is the same from either start.
+            ProtocolObj other(p);
+            bool off = false;
+            on = true;
+            p.GetBoolValue(a.ptr(), a.len(), on);
+            other.GetBoolValue(a.ptr(), a.len(), off);
+            return on == off ? std::to_string(int(on)) : "";
         }
-        case Reader::Ack: {
-            const bool write_frame = p.GetMode() == TASK_WRITE;
-            const bool done = write_frame ? p.GetWriteDone(a.ptr(), a.len())
-                                          : p.GetModeDone(a.ptr(), a.len());
-            return done ? "done" : "";
+        case Reader::Int:
+            p.GetIntValue(a.ptr(), a.len(), number);
+            break;
+        default:
+            (reader == Reader::Range ? p.GetRangeValue(a.ptr(), a.len(), range)
+                                     : p.GetUniversRangeValue(a.ptr(), a.len(), range));
+            number = range;
         }
-        default: {
-            int value = kUntouched;
-            p.GetNumber(reader, a.ptr(), a.len(), value);
-            return value == kUntouched ? "" : std::to_string(value);
-        }
+        return number == kUntouched ? "" : std::to_string(number);
+    };
+    // What the judgement handed over, in the same form.
+    const auto handed = [](Reader reader, const ProtocolObj::Taken& t) -> std::string {
+        switch (reader) {
+        case Reader::Text:
+        case Reader::Checksum:
+            return t.text;
+        case Reader::Ack:
+            return t.inside ? "done" : "";
+        default:
+            return t.number == kUntouched ? "" : std::to_string(t.number);
         }
     };
     const struct {
@@ -453,13 +482,32 @@ TEST_F(ProtocolObjAnswers, EveryReaderTakesAValueOnlyAsSent)
         {"a sign the plain reader drops", Reader::Int, read("Si"), "!01-5\r", Reply::Unread, ""},
         {"a point in a plain number", Reader::Int, read("Si"), "!0120.0\r", Reply::Unread, ""},
         {"seven digits", Reader::Int, read("Pd"), "!010000012\r", Reply::Unread, ""},
+        {"a '+' before a plain number", Reader::Int, read("Sp"), "!01+2\r", Reply::Taken, "2"},
+        {"a blank before a plain number", Reader::Int, read("Sp"), "!01 2\r", Reply::Taken, "2"},
+        {"blanks and a '+'", Reader::Int, read("Sp"), "!01  +2\r", Reply::Taken, "2"},
+        {"a '+' before a four-digit number", Reader::Int, read("Pd"), "!01+0030\r", Reply::Taken,
+         "30"},
+        {"a point that ends a plain number", Reader::Int, read("Si"), "!01007.\r", Reply::Taken,
+         "7"},
+        {"six digits and the point", Reader::Int, read("Pd"), "!01000030.\r", Reply::Taken,
+         "30"},
+        {"a point before a digit", Reader::Int, read("Si"), "!0112.5\r", Reply::Unread, ""},
+        {"a '-' the plain reader drops", Reader::Int, read("Sp"), "!01-2\r", Reply::Unread, ""},
+        {"a '-' before a zero", Reader::Int, read("Sp"), "!01-0\r", Reply::Taken, "0"},
+        {"a digit past six after blanks", Reader::Int, read("Sp"), "!01     +2\r", Reply::Unread,
+         ""},
+        {"a blank after the number", Reader::Int, read("Sp"), "!012 \r", Reply::Unread, ""},
+        {"a sign and no digit", Reader::Int, read("Sp"), "!01+\r", Reply::Unread, ""},
         {"reset time", Reader::Int, read("Dt"), "!019\r", Reply::Taken, "9"},
         {"temperature is no reset time", Reader::Int, read("Dt"), "!01+023.5\r", Reply::Unread, ""},
         // The whole body as one number.
         {"whole number after blanks", Reader::Int, read("Ba"), "!01 7\r", Reply::Taken, "7"},
         {"whole number, two digits", Reader::Int, read("Bd"), "!0117\r", Reply::Taken, "17"},
         {"fraction of no number", Reader::Int, read("Bd"), "!01.9\r", Reply::Unread, ""},
-        {"number and a fraction", Reader::Int, read("Ba"), "!017.5\r", Reply::Unread, ""},
+        {"number and a fraction", Reader::Int, read("Ba"), "!016.5\r", Reply::Unread, ""},
+        {"a point that ends the number", Reader::Int, read("Ba"), "!016.\r", Reply::Taken, "6"},
+        {"a sign before the number", Reader::Int, read("Bd"), "!01 +07.\r", Reply::Taken, "7"},
+        {"beyond the int range", Reader::Int, read("Ba"), "!0199999999999\r", Reply::Unread, ""},
         {"never read as a number", Reader::Int, read("Dc"), "!0112\r", Reply::Unread, ""},
         // On/off.
         {"on", Reader::Bool, read("Bl"), "!011\r", Reply::Taken, "1"},
@@ -467,12 +515,15 @@ TEST_F(ProtocolObjAnswers, EveryReaderTakesAValueOnlyAsSent)
         {"on/off outside the limits", Reader::Bool, read("Bl"), "!012\r", Reply::Taken, "1"},
         {"on/off missing", Reader::Bool, read("Bl"), "!01\r", Reply::Unread, ""},
         {"on/off with a sign", Reader::Bool, read("U1r"), "!01-1\r", Reply::Unread, ""},
+        {"on/off with a '+'", Reader::Bool, read("U1r"), "!01+1\r", Reply::Taken, "1"},
+        {"on/off with a point", Reader::Bool, read("Sc"), "!010.\r", Reply::Taken, "0"},
         // Range codes: two digits, decoded by the model's kind.
         {"range code", Reader::Range, read("Id"), "!0113\r", Reply::Taken, "3"},
         {"code of no range", Reader::Range, read("Id"), "!0199\r", Reply::Taken, ""},
         {"half a range code", Reader::Range, read("Id"), "!011\r", Reply::Unread, ""},
         {"range code of letters", Reader::Range, read("Id"), "!01ab\r", Reply::Unread, ""},
-        {"three digits", Reader::Range, read("Id"), "!01113\r", Reply::Unread, ""},
+        {"a point after the code", Reader::Range, read("Id"), "!0115.\r", Reply::Taken, "5"},
+        {"a digit after the code", Reader::Range, read("Id"), "!01113\r", Reply::Taken, "1"},
         {"universal range code", Reader::UniversalRange, read("Id"), "!0132\r", Reply::Taken,
          std::to_string(RNG_TC_L)},
         // Model names.
@@ -482,8 +533,10 @@ TEST_F(ProtocolObjAnswers, EveryReaderTakesAValueOnlyAsSent)
         {"no name", Reader::Model, read("Dn"), "!01\r", Reply::Unread, ""},
         {"name without its line end", Reader::Model, read("Dn"), "!01F53", Reply::Foreign, ""},
         // Texts after the body's first character.
-        {"checksum", Reader::Text, read("Dc"), "!01=5A3C\r", Reply::Taken, "5A3C"},
-        {"checksum mark alone", Reader::Text, read("Dc"), "!01=\r", Reply::Unread, ""},
+        {"checksum", Reader::Checksum, read("Dc"), "!01=5A3C\r", Reply::Taken, "5A3C"},
+        {"checksum mark alone", Reader::Checksum, read("Dc"), "!01=\r", Reply::Unread, ""},
+        {"checksum of another request", Reader::Checksum, read("Dt"), "!01=5A3C\r",
+         Reply::Unread, ""},
         {"PID output", Reader::Text, read("Py"), "!01+045.6\r", Reply::Taken, "045.6"},
         {"cold-junction text", Reader::Text, read("Dt"), "!01+023.5\r", Reply::Taken, "023.5"},
         // Acknowledgements: the echo after any first character is the answer;
@@ -511,8 +564,11 @@ TEST_F(ProtocolObjAnswers, EveryReaderTakesAValueOnlyAsSent)
         c.build(fresh, frame, sizeof frame);
         const TaskMode mode = fresh.GetMode();
         const Answer line(c.line);
-        EXPECT_EQ(int(fresh.JudgeLine(c.reader, line.ptr(), line.len())), int(c.reply));
+        ProtocolObj::Taken judged;
+        judged.number = kUntouched;
+        EXPECT_EQ(int(fresh.JudgeLine(c.reader, line.ptr(), line.len(), judged)), int(c.reply));
         EXPECT_EQ(fresh.GetMode(), mode);  // judging parses nothing of the object's own
+        EXPECT_EQ(handed(c.reader, judged), c.reply == Reply::Taken ? c.value : "");
         EXPECT_EQ(taken(fresh, c.reader, line), c.value);
     }
 }

@@ -455,12 +455,13 @@ TEST_F(SerialPortTest, VanishedLineFailsCleanly)
     EXPECT_FALSE(Exchange(port, "$010Dn\r", 3).ok);
     EXPECT_TRUE(emu.IsVanished());
 
+    // The frame that cannot be written closes the line.
     testing::internal::CaptureStdout();
     const Result after = Exchange(port, "$010Dn\r", 3);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Failed to write data to port\n");
     EXPECT_FALSE(after.ok);
-    port.ClosePort();
     EXPECT_FALSE(port.IsOpen());
+    EXPECT_FALSE(port.OpenNBPort());  // the pty is gone with its master
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Reading all settings of a device through the real serial line against the
 // emulator, driven like the main window's read loop.
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -74,6 +75,51 @@ TEST_F(ManagerReadTest, RefusedAnswerIsReportedAndTheRunGoesOn)
     EXPECT_NE(out.find("failed to parse avg period"), std::string::npos);
     EXPECT_EQ(dev().GetAvgPeriod(), 199u);  // the setter still ran, with its clamp
     EXPECT_TRUE(dev().GetFlashing());        // the next command was read
+}
+
+// Peers write some numbers in forms of their own: blanks or a '+' before a
+// plain number, a point that ends it, more after a range code.  Each is the
+// number the device wrote, and the read takes it at the first try.
+TEST_F(ManagerReadTest, NumbersWrittenInOtherFormsAreReadAtTheFirstTry)
+{
+    struct Case {
+        DevType model;
+        std::map<std::string, std::string> bodies;
+        std::function<void(DeviceObj&)> check;
+    };
+    const std::vector<Case> cases = {
+        {DT_F5321_21,
+         {{"Id", "15."}, {"Sp", "+2"}, {"Si", "007."}, {"Ba", "6."}, {"Bz", " 1"}},
+         [](DeviceObj& d) {
+             EXPECT_EQ(d.GetRange(), RNG_2_10V);
+             EXPECT_EQ(d.GetPointPos(), 2u);
+             EXPECT_EQ(d.GetAvgPeriod(), 7u);
+             EXPECT_EQ(d.GetDiscreteBrightness(), 6u);
+             EXPECT_EQ(d.GetScaleView(), VIEW_SPOT);
+         }},
+        {DT_F5345_3M,
+         {{"Sp", " 2"}, {"Pd", "+0030"}, {"U1v", "+2."}},
+         [](DeviceObj& d) {
+             EXPECT_EQ(d.GetPointPos(), 2u);
+             EXPECT_EQ(d.GetPidDiff(), 30);
+             EXPECT_EQ(d.GetAdvSpTypeById(0), SP_MORE);
+         }},
+    };
+    unsigned address = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.model);
+        const int id = Connect(c.model, address, BR_9600);
+        for (const auto& body : c.bodies)
+            emulator.SetReadBody(id, body.first, body.second);
+
+        bool ok = false;
+        const std::string out = PrintedByRead(address - 1, ok);
+        ASSERT_TRUE(ok) << manager->GetErrMsg();
+        EXPECT_EQ(out, "");
+        EXPECT_EQ(Mnemonics(id), ReadMnemonics(*manager));  // one frame each
+        c.check(dev());
+        ++address;
+    }
 }
 
 // Pieces of an answer come a tenth of the wait apart; a late answer misses

@@ -238,6 +238,40 @@ TEST_F(ManagerScanTest, UnopenablePortEndsTheScanAndDropsItsDevices)
     manager->ResetSM();
 }
 
+// A line that goes away during a scan (its adapter pulled out) ends the scan
+// at the next step with the port error; the devices found stay listed.
+TEST_F(ManagerScanTest, LineThatGoesAwayEndsTheScanWithThePortError)
+{
+    emulator.AddDevice(DT_F5321_21, 2, BR_9600);
+    const int pulled = emulator.AddDevice(DT_F5321_22, 4, BR_9600);
+    emulator.SetFault(pulled, EmuFault::Vanish);
+    const ScanningTask task = Task(1, 10, {BR_9600});
+    manager->ResetSM();
+    testing::internal::CaptureStdout();
+    bool ok = true;
+    unsigned calls = 0;
+    while (ok && manager->GetSMState() != SM_DONE && calls < 20) {
+        ok = manager->DoScan(task);
+        ++calls;
+    }
+    const std::string out = testing::internal::GetCapturedStdout();
+
+    // 4800 skipped; addresses 1 to 4 asked, the line gone at 4; the frame to
+    // 5 cannot be written; the next call cannot open the line.
+    EXPECT_EQ(calls, 7u);
+    EXPECT_FALSE(ok);
+    EXPECT_NE(out.find("Failed to write data to port\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("failed to open port " + Port() + " baunrate = 2\n"), std::string::npos)
+        << out;
+    EXPECT_EQ(manager->GetErrMsg(), Error(EW_ERR_PORT_OPENING));
+    EXPECT_EQ(manager->GetSMState(), SM_DONE);
+    EXPECT_FALSE(manager->IsPortOpen());
+    EXPECT_EQ(AskedOnLine(), (std::vector<Asked>{{1, BR_9600}, {2, BR_9600}, {3, BR_9600},
+                                                 {4, BR_9600}}));
+    EXPECT_EQ(Listed(), (std::vector<std::string>{Entry(Port(), DT_F5321_21, 2, BR_9600)}));
+    manager->ResetSM();
+}
+
 // The scanned port's entries go at the first call, confirmed or not found
 // again; entries of other ports stay.
 TEST_F(ManagerScanTest, FirstCallDropsTheScannedPortsEntries)

@@ -175,6 +175,39 @@ TEST_F(ManagerSingleOpsTest, CrcLeavesTheLineOpenForTheNextCall)
     manager->ClosePort();
 }
 
+// A line that goes away under an open line is closed by the exchange that
+// finds it gone; the next call opens the device's port afresh and, once the
+// port is back (the adapter plugged in again), simply works.
+TEST_F(ManagerSingleOpsTest, LineThatWentAwayIsOpenedAfreshByTheNextCall)
+{
+    TempDir tmp;
+    ASSERT_TRUE(tmp.IsReady());
+    const std::string port = tmp.Path() + "/ttyUSB0";
+    ASSERT_EQ(symlink(Port().c_str(), port.c_str()), 0);
+    const int id = emulator.AddDevice(DT_DI5321_2, 1, BR_9600);
+    emulator.SetSetting(id, "Dc", 0x00FF);
+    ASSERT_TRUE(manager->AddDeviceToList(ConnectionItem{port, DT_SPARE_04, 1, BR_9600, false}));
+    ReadCurrent(0);
+    EXPECT_EQ(manager->GetCRC(), "00FF");
+    ASSERT_TRUE(manager->IsPortOpen());
+
+    emulator.Vanish();
+    EXPECT_EQ(Printed([&] { EXPECT_EQ(manager->GetCRC(), "ERROR"); }),
+              "Failed to write data to port\n");
+    EXPECT_FALSE(manager->IsPortOpen());
+
+    DeviceEmulator back;
+    ASSERT_TRUE(back.IsReady());
+    const int again = back.AddDevice(DT_DI5321_2, 1, BR_9600);
+    back.SetSetting(again, "Dc", 0x0A0B);
+    ASSERT_EQ(unlink(port.c_str()), 0);
+    ASSERT_EQ(symlink(back.SlavePath().c_str(), port.c_str()), 0);
+    EXPECT_EQ(manager->GetCRC(), "0A0B");
+    EXPECT_TRUE(manager->IsPortOpen());
+    EXPECT_EQ(back.FramesOf(again, "Dc").size(), 1u);
+    manager->ClosePort();
+}
+
 // An open line serves the current device only when it is on the device's
 // port at its speed; otherwise the operation opens the device's own line.
 TEST_F(ManagerSingleOpsTest, AnOpenLineOfAnotherSpeedIsReplaced)

@@ -223,6 +223,14 @@ void DeviceEmulator::SetMeasuredValue(int dev, int value)
     SetSetting(dev, "Ir", value);
 }
 
+void DeviceEmulator::SetReadBody(int dev, const std::string& mnemonic, const std::string& body)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    if (ValidDevice(dev)) {
+        devices[dev].SetReadBody(mnemonic, body);
+    }
+}
+
 int DeviceEmulator::LastShownCode(int dev) const
 {
     std::lock_guard<std::mutex> lock(mutex);

@@ -53,6 +53,8 @@ public:
     int GetSetting(int dev, const std::string& mnemonic) const;
     void SetSetting(int dev, const std::string& mnemonic, int value);
     void SetMeasuredValue(int dev, int value);   // the "Ir" value
+    // The body of every answer to a read of `mnemonic`, whatever the setting holds.
+    void SetReadBody(int dev, const std::string& mnemonic, const std::string& body);
     int LastShownCode(int dev) const;            // last "Ih" code, -1 before any
     std::string ColdJunctionText(int dev) const; // last "Dt" text written to a universal model
     unsigned AnswerCount(int dev) const;

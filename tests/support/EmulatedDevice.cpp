@@ -266,6 +266,10 @@ void EmulatedDevice::Distort(EmuReply& reply, EmuFault active) const
 
 std::string EmulatedDevice::ReadBody(const std::string& mnemonic) const
 {
+    const auto written = read_bodies.find(mnemonic);
+    if (written != read_bodies.end()) {
+        return written->second;
+    }
     if (mnemonic == "Dn") {
         return ModelName(model);
     }

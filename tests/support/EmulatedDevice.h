@@ -61,6 +61,12 @@ public:
     void SetAddress(unsigned a) { address = a; }
 
     bool HasSetting(const std::string& mnemonic) const;
+    // A read of `mnemonic` is answered with `body` from now on, whatever the
+    // setting holds: a number written in a form of the device's own.
+    void SetReadBody(const std::string& mnemonic, const std::string& body)
+    {
+        read_bodies[mnemonic] = body;
+    }
     int GetSetting(const std::string& mnemonic) const;  // 0 when unknown
     void SetSetting(const std::string& mnemonic, int value);
 
@@ -93,6 +99,7 @@ private:
     unsigned address;
     BaudRate baud;
     std::map<std::string, int> store;
+    std::map<std::string, std::string> read_bodies;
     EmuFaultConfig fault;
     unsigned answers = 0;
     unsigned hits = 0;               // frames the current fault has hit
