@@ -1,7 +1,12 @@
 // The settings editor of the current device: one column of rows built for the
 // device's model, every editor writing its edit straight into the manager's
 // edited settings and marking the command changed, and the command buttons
-// (Load, Save, Calibration, Measure, Rollback, Read, Write).
+// (Load, Save, Calibration, Measure, Rollback, Read, Write).  The implementation
+// is split by job: MainPanel.cpp (construction and the small helpers every job
+// uses), MainPanelLayout.cpp (the rows), MainPanelForms.cpp (the editor forms),
+// MainPanelLists.cpp (the lists and the refresh of editors), MainPanelEditing.cpp
+// (the editors' slots) and MainPanelCommands.cpp (the command buttons); what
+// more than one of them needs is in MainPanelShared.h.
 #pragma once
 
 #include <QPointer>
