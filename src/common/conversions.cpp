@@ -73,8 +73,9 @@ NumberScan ScanNumber(const char* text, std::size_t len)
     const long long limit = scan.negative ? -static_cast<long long>(INT_MIN) : INT_MAX;
     long long magnitude = 0;
     for (; pos < len && IsDigit(text[pos]); ++pos) {
-        scan.in_range = scan.in_range && magnitude * 10 + (text[pos] - '0') <= limit;
-        magnitude = std::min(magnitude * 10 + (text[pos] - '0'), limit);
+        const long long next = magnitude * 10 + (text[pos] - '0');
+        scan.in_range = scan.in_range && next <= limit;
+        magnitude = std::min(next, limit);
     }
     scan.value = static_cast<int>(scan.negative ? -magnitude : magnitude);
     scan.whole_end = pos;

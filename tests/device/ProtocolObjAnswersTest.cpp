@@ -401,7 +401,6 @@ TEST_F(ProtocolObjAnswers, EveryReaderTakesAValueOnlyAsSent)
         DevType type = DT_F5321_21;
         int number = kUntouched;
         Ranges range = Ranges(kUntouched);
-        bool on = false;
         switch (reader) {
         case Reader::Model:
             return p.GetDeviceType(a.ptr(), a.len(), type) ? std::to_string(type) : "";
@@ -418,8 +417,8 @@ TEST_F(ProtocolObjAnswers, EveryReaderTakesAValueOnlyAsSent)
             // The on/off reader writes its flag back whether it read one or
             // not: a flag read is the same from either start.
             ProtocolObj other(p);
+            bool on = true;
             bool off = false;
-            on = true;
             p.GetBoolValue(a.ptr(), a.len(), on);
             other.GetBoolValue(a.ptr(), a.len(), off);
             return on == off ? std::to_string(int(on)) : "";
@@ -427,9 +426,12 @@ TEST_F(ProtocolObjAnswers, EveryReaderTakesAValueOnlyAsSent)
         case Reader::Int:
             p.GetIntValue(a.ptr(), a.len(), number);
             break;
+        case Reader::Range:
+            p.GetRangeValue(a.ptr(), a.len(), range);
+            number = range;
+            break;
         default:
-            (reader == Reader::Range ? p.GetRangeValue(a.ptr(), a.len(), range)
-                                     : p.GetUniversRangeValue(a.ptr(), a.len(), range));
+            p.GetUniversRangeValue(a.ptr(), a.len(), range);
             number = range;
         }
         return number == kUntouched ? "" : std::to_string(number);
