@@ -8,16 +8,6 @@
 
 namespace {
 
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-bool IsBlank(char c)
-{
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
 // The decimal digits of the text, in order; every other byte is dropped.
 std::string KeepDigits(const std::string& text)
 {
@@ -57,39 +47,24 @@ void CopyToBuffer(char* buf, std::size_t size, const std::string& text)
 
 }  // namespace
 
-NumberScan ScanNumber(const char* text, std::size_t len)
-{
-    NumberScan scan;
-    std::size_t pos = 0;
-    while (pos < len && IsBlank(text[pos])) {
-        ++pos;
-    }
-    if (pos < len && (text[pos] == '+' || text[pos] == '-')) {
-        scan.negative = text[pos] == '-';
-        ++pos;
-    }
-    scan.digits_at = pos;
-    // Accumulate the magnitude and stop once it is past the int range.
-    const long long limit = scan.negative ? -static_cast<long long>(INT_MIN) : INT_MAX;
-    long long magnitude = 0;
-    for (; pos < len && IsDigit(text[pos]); ++pos) {
-        const long long next = magnitude * 10 + (text[pos] - '0');
-        scan.in_range = scan.in_range && next <= limit;
-        magnitude = std::min(next, limit);
-    }
-    scan.value = static_cast<int>(scan.negative ? -magnitude : magnitude);
-    scan.whole_end = pos;
-    if (pos < len && text[pos] == '.') {
-        for (++pos; pos < len && IsDigit(text[pos]); ++pos) {
-        }
-    }
-    scan.end = pos;
-    return scan;
-}
-
 int StrToInt(const std::string& text)
 {
-    return ScanNumber(text.data(), text.size()).value;
+    std::size_t pos = 0;
+    while (pos < text.size() && IsBlank(text[pos])) {
+        ++pos;
+    }
+    const bool negative = pos < text.size() && text[pos] == '-';
+    if (pos < text.size() && (negative || text[pos] == '+')) {
+        ++pos;
+    }
+    // Past the int range the number stays at its limit.
+    const long long limit = negative ? -static_cast<long long>(INT_MIN) : INT_MAX;
+    long long magnitude = 0;
+    for (; pos < text.size() && IsDigit(text[pos]); ++pos) {
+        magnitude = std::min(magnitude * 10 + UCharToInt(static_cast<unsigned char>(text[pos])),
+                             limit);
+    }
+    return static_cast<int>(negative ? -magnitude : magnitude);
 }
 
 std::string GetStrFromInt(int value)
@@ -121,6 +96,16 @@ int GetSign(unsigned char c)
     return c == '-' ? -1 : 1;
 }
 
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool IsBlank(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
 int UCharToInt(unsigned char c)
 {
     return IsDigit(static_cast<char>(c)) ? c - '0' : kNotADigit;
@@ -131,43 +116,7 @@ int GetIntValueFromAnswer(const char* field)
     if (field == nullptr) {
         return 0;
     }
-    std::string digits;
-    for (unsigned i = 0; i < kAnswerFieldDigits && field[i] != '\0'; ++i) {
-        if (UCharToInt(static_cast<unsigned char>(field[i])) != kNotADigit) {
-            digits += field[i];
-        }
-    }
-    return StrToInt(digits);
-}
-
-bool ReadAnswerNumber(const char* text, AnswerNumber form, int& value)
-{
-    const std::size_t len = std::strlen(text);
-    const NumberScan scan = ScanNumber(text, len);
-    if (scan.end != len || scan.Digits() == 0) {
-        return false;
-    }
-    switch (form) {
-    case AnswerNumber::Whole:
-        if (!scan.in_range || scan.FractionDigits() > 0) {
-            return false;
-        }
-        value = scan.value;
-        return true;
-    case AnswerNumber::Plain:
-        if (scan.FractionDigits() > 0 || scan.whole_end > kAnswerFieldDigits ||
-            (scan.negative && scan.value != 0)) {
-            return false;
-        }
-        break;
-    case AnswerNumber::FixedPoint:
-        if (scan.digits_at != 0 || scan.DigitsEnd() > kAnswerFieldDigits) {
-            return false;
-        }
-        break;
-    }
-    value = GetIntValueFromAnswer(text);
-    return true;
+    return StrToInt(KeepDigits(std::string(field, strnlen(field, kAnswerFieldDigits))));
 }
 
 std::string GetFixPointStr(int value, unsigned point, unsigned digits)

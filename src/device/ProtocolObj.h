@@ -16,20 +16,21 @@ public:
     // service frame.
     enum class Reader { Int, Bool, Range, UniversalRange, Model, Text, Checksum, Ack };
 
-    // How one line that came back stands to the frame built last.
+    // What one line that came back is to the frame built last.
     enum class Reply {
         Foreign,  // not this device's whole answer: another address's, garbled, cut short
         Unread,   // this device's whole answer, but its reader takes no value from it
-        Taken,    // the answer: its reader takes the value as sent, within its limits or not
+        Answer,   // the answer: its reader takes a value as the device sent it
     };
 
-    // What the reader took from the answer.
-    struct Taken {
-        // A number within its command's limits, a model, a text, a write or
-        // service frame acknowledged.
-        bool inside = false;
-        // Int: the number; Bool: 0 or 1; Range, UniversalRange: the range id,
-        // left as it was when the code names no range; Model: the model's row.
+    // The value a reader took from an answer.
+    struct AnswerValue {
+        // What the reader itself returns: a number within its command's
+        // limits, a model named, a text, a write or service frame acknowledged.
+        bool accepted = false;
+        // Int: the number, within its limits or not; Bool: 0 or 1; Range,
+        // UniversalRange: the range id, left as it was when the code names no
+        // range; Model: the model's row.
         int number = 0;
         std::string text;  // Text, Checksum
     };
@@ -86,12 +87,12 @@ public:
     void WriteColdLapState(char* buf, unsigned size, bool on);
 
     // Answer readers: `len` is the number of bytes of `data` they may look at.
-    // A reader takes a value only where its reading is what the device sent:
-    // a number as ReadAnswerNumber takes it (a signed one with a sign or a
-    // blank in its first character), a range code in the body's first two
-    // characters, a name of a model, a text after the body's first
-    // character.  A value it takes but finds outside its command's limits
-    // still arrives in the out-parameter, with the result false.
+    // A reader takes a number only when its command's reading of the body
+    // gives the number the device wrote, and a range code from the body's
+    // first two characters, a model from its whole body, a text from its
+    // second character on.  A number it takes but finds outside its
+    // command's limits still arrives in the out-parameter, with the result
+    // false.
     bool ParsingAnswer(const char* data, unsigned len);
     bool GetIntValue(const char* data, unsigned len, int& value);
     bool GetBoolValue(const char* data, unsigned len, bool& value);
@@ -104,13 +105,13 @@ public:
     bool GetModeDone(const char* data, unsigned len);
 
     // Judges one line, `len` bytes with its line end, as `reader` would read
-    // it, without touching the object; a line it takes hands over to `taken`
-    // what the reader took.  A read's answer is whole: "!", the address echo
-    // and a body up to its line end.  A write's or service frame's answer
-    // holds the address echo (after an address change the old or the new
-    // one) after any first character; whether it acknowledges is what
-    // `taken.inside` says.
-    Reply JudgeLine(Reader reader, const char* data, unsigned len, Taken& taken) const;
+    // it, without touching the object; the answer hands over to `value` what
+    // the reader took.  A read's answer is whole: "!", the address echo and a
+    // body that fits the answer buffer, up to its line end.  A write's or
+    // service frame's answer holds the address echo (after an address change
+    // the old or the new one) after any first character; whether it
+    // acknowledges is what `value.accepted` says.
+    Reply JudgeLine(Reader reader, const char* data, unsigned len, AnswerValue& value) const;
 
     // The limits within which the reader of `mnemonic` accepts its number;
     // false for a mnemonic that is not read as a number with limits.
@@ -126,17 +127,22 @@ private:
     // Value as a signed fixed-point field of a write frame.
     void BuildFixPointFrame(char* buf, unsigned size, const char* mnemonic, int v,
                             unsigned point, unsigned digits);
-    enum class Reading { None, Outside, Inside };
+    // What a number reader found in an answer.
+    enum class NumberRead { None, OutsideLimits, WithinLimits };
 
     bool IsLastRequest(const char* mnemonic) const;
+    // Parses an answer whose body is a number; false also for a body cut to
+    // the answer buffer, since a cut number is not the one the device sent.
+    bool ParseNumberAnswer(const char* data, unsigned len);
     bool EchoesAddress(const char* data, unsigned len) const;
-    bool Take(Reader reader, const char* data, unsigned len, Taken& taken);
+    // Reads the answer as `reader` does; true when the reader took a value.
+    bool ReadAnswer(Reader reader, const char* data, unsigned len, AnswerValue& value);
     bool GetRange(Reader reader, const char* data, unsigned len, Ranges& range);
-    Reading ReadNumber(Reader reader, const char* data, unsigned len, int& value);
-    Reading ReadInt(const char* data, unsigned len, int& value);
-    Reading ReadBool(const char* data, unsigned len, int& value);
-    Reading ReadRange(const char* data, unsigned len, int& value,
-                      bool (*decode)(unsigned char, unsigned char, Ranges&));
+    NumberRead ReadNumber(Reader reader, const char* data, unsigned len, int& value);
+    NumberRead ReadInt(const char* data, unsigned len, int& value);
+    NumberRead ReadBool(const char* data, unsigned len, int& value);
+    NumberRead ReadRange(const char* data, unsigned len, int& value,
+                         bool (*decode)(unsigned char, unsigned char, Ranges&));
 
     unsigned address;
     std::string addr_text;

@@ -14,12 +14,18 @@ bool LineObj::Reach(const std::string& to_port, BaudRate to_rate)
     serial_port.SetPortSettings(to_port, to_rate);
     port = to_port;
     rate = to_rate;
+    carried = false;
     return serial_port.OpenNBPort();
 }
 
 bool LineObj::IsOpen() const
 {
     return serial_port.IsOpen();
+}
+
+bool LineObj::IsFresh() const
+{
+    return serial_port.IsOpen() && !carried;
 }
 
 void LineObj::Close()
@@ -31,5 +37,10 @@ bool LineObj::Exchange(LineExchange& ex, unsigned tries, const SerialPort::Answe
 {
     const unsigned length =
         ex.length != 0 ? ex.length : unsigned(strnlen(ex.frame, sizeof ex.frame));
-    return serial_port.SendNBData(ex.frame, length, ex.answer, sizeof ex.answer, tries, test);
+    const bool answered =
+        serial_port.SendNBData(ex.frame, length, ex.answer, sizeof ex.answer, tries, test);
+    // The serial port closes a line that takes no frame.
+    ex.unsent = !serial_port.IsOpen();
+    carried = carried || !ex.unsent;
+    return answered;
 }

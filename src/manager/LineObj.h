@@ -17,8 +17,12 @@ struct LineExchange {
     char frame[ProtocolObj::kBufSize] = {};
     char answer[ProtocolObj::kBufSize] = {};
     unsigned length = 0;  // 0: the frame is text and its length is measured
+    // What the reader took from the answer.
+    ProtocolObj::AnswerValue value;
     // The last line of the device whose reader took nothing from it.
     std::string unread;
+    // The line took no frame (its adapter gone) and is closed.
+    bool unsent = false;
 };
 
 class LineObj {
@@ -29,6 +33,8 @@ public:
     // is that line, a new one otherwise.  False when it cannot be opened.
     bool Reach(const std::string& port, BaudRate rate);
     bool IsOpen() const;
+    // Open, and no frame has gone out on it yet.
+    bool IsFresh() const;
     void Close();
 
     // Sends the frame and waits, `tries` times at most, for a line that
@@ -39,4 +45,5 @@ private:
     SerialPort serial_port;
     std::string port;
     BaudRate rate = BR_9600;
+    bool carried = false;  // a frame has gone out since the line was opened
 };

@@ -189,17 +189,17 @@ bool ManagerObj::ReachEntry(const ConnectionItem& entry, EWord error)
 }
 
 // One exchange of the frame `proto` built last; what its reader took from the
-// answer goes to `taken`.  A line that is no answer to it (another address's,
+// answer goes to `ex.value`.  A line that is no answer to it (another address's,
 // garbled, cut short, or one its reader takes no value from) counts as none:
 // it uses up a try and the frame goes out again.
 bool ManagerObj::Transfer(const ProtocolObj& proto, LineExchange& ex, unsigned tries,
-                          ProtocolObj::Reader reader, ProtocolObj::Taken& taken)
+                          ProtocolObj::Reader reader)
 {
     return line.Exchange(ex, tries, [&](const char* text, unsigned len) {
-        const ProtocolObj::Reply judged = proto.JudgeLine(reader, text, len, taken);
+        const ProtocolObj::Reply judged = proto.JudgeLine(reader, text, len, ex.value);
         if (judged == ProtocolObj::Reply::Unread)
             ex.unread.assign(text, len);
-        return judged == ProtocolObj::Reply::Taken;
+        return judged == ProtocolObj::Reply::Answer;
     });
 }
 
@@ -217,14 +217,15 @@ ManagerObj::ModelReply ManagerObj::AskModel(unsigned address, unsigned tries)
     ProtocolObj proto(address, 0);
     LineExchange ex;
     proto.RequestDeviceType(ex.frame, sizeof ex.frame);
-    ProtocolObj::Taken taken;
     ModelReply reply;
-    if (Transfer(proto, ex, tries, ProtocolObj::Reader::Model, taken)) {
+    if (Transfer(proto, ex, tries, ProtocolObj::Reader::Model)) {
         reply.kind = ModelReply::Named;
-        reply.type = DevType(taken.number);
+        reply.type = DevType(ex.value.number);
     } else if (!ex.unread.empty()) {
         reply.kind = ModelReply::Unnamed;
         reply.line = ex.unread;
+    } else if (ex.unsent) {
+        reply.kind = ModelReply::Unsent;
     }
     return reply;
 }

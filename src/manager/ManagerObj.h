@@ -1,10 +1,7 @@
 // The one object through which the user interface reaches the devices.
 // Long jobs (read, write, scan) run as a series of calls, one request/answer
 // exchange per call; dialog operations are single calls.  The implementation
-// is split by job: ManagerObj.cpp (accessors, the line, the model query),
-// ManagerObjCommands.cpp, ManagerObjRead.cpp, ManagerObjWrite.cpp,
-// ManagerObjScan.cpp (scan and add), ManagerObjDeviceOps.cpp (the dialogs'
-// operations) and ManagerObjConfig.cpp (files and rollback).
+// is split by job into files named after it.
 #pragma once
 
 #include <string>
@@ -106,7 +103,8 @@ private:
 
     // What a device said when asked for its model.
     struct ModelReply {
-        enum Kind { Silent, Unnamed, Named } kind = Silent;
+        // Unsent: the line took no frame, so nothing was asked.
+        enum Kind { Unsent, Silent, Unnamed, Named } kind = Silent;
         DevType type = DT_F5321_21;  // Named: the model
         std::string line;            // Unnamed: its last line, which named no model
     };
@@ -124,7 +122,7 @@ private:
     // The line of a listed device: its port at its speed.
     bool ReachEntry(const ConnectionItem& entry, EWord error);
     bool Transfer(const ProtocolObj& proto, LineExchange& ex, unsigned tries,
-                  ProtocolObj::Reader reader, ProtocolObj::Taken& taken);
+                  ProtocolObj::Reader reader);
     bool FailExchange(EWord word);
     // Asks the device at `address` on the open line for its model.
     ModelReply AskModel(unsigned address, unsigned tries);
@@ -141,13 +139,20 @@ private:
     bool AnswersAt(const ConnectionItem& item);
     bool FollowSpeedChange(unsigned index);
     bool ReachScanLine(const ScanningTask& task);
+    bool FailScanPort(const ScanningTask& task);
     bool ScanStep(const ScanningTask& task);
     bool FinishScan();
 
-    bool BeginSingleOp(unsigned& address);
+    // One exchange of a dialog's operation with the current device.
+    struct SingleOp {
+        ProtocolObj proto{0, 0};  // addressed to the device by BeginSingleOp
+        LineExchange ex;
+    };
+    bool ReachCurrent(unsigned& address);
+    bool BeginSingleOp(SingleOp& op);
     std::string ReadText(const char* mnemonic, ProtocolObj::Reader reader, unsigned tries);
     std::string ReadTextOnce(const char* mnemonic);
-    bool SendWrite(const ProtocolObj& proto, LineExchange& ex, const char* failure);
+    bool SendWrite(SingleOp& op, const char* failure);
     bool CalibrationWrite(unsigned address, Ranges range);
     bool CalibrationService(unsigned address, const char* mnemonic, bool on, const char* message);
 

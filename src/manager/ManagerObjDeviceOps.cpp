@@ -25,11 +25,11 @@ std::string AnswerText(const LineExchange& ex)
 bool ManagerObj::OpenPort()
 {
     unsigned address = 0;
-    return BeginSingleOp(address);
+    return ReachCurrent(address);
 }
 
 // Every single operation talks to the current device over its own line.
-bool ManagerObj::BeginSingleOp(unsigned& address)
+bool ManagerObj::ReachCurrent(unsigned& address)
 {
     unsigned index = 0;
     if (!FindCurrentDevice(index))
@@ -39,20 +39,26 @@ bool ManagerObj::BeginSingleOp(unsigned& address)
     return ReachEntry(entry, EW_ERR_PORT_OPENING);
 }
 
-std::string ManagerObj::GetMeasureResult()
+bool ManagerObj::BeginSingleOp(SingleOp& op)
 {
     unsigned address = 0;
-    if (!BeginSingleOp(address))
+    if (!ReachCurrent(address))
+        return false;
+    op.proto.SetAddr(address);
+    return true;
+}
+
+std::string ManagerObj::GetMeasureResult()
+{
+    SingleOp op;
+    if (!BeginSingleOp(op))
         return kError;
-    ProtocolObj proto(address, 0);
-    LineExchange ex;
-    proto.RequestMeasure(ex.frame, kBuf);
-    ProtocolObj::Taken taken;
-    Transfer(proto, ex, kSingleTry, ProtocolObj::Reader::Int, taken);
+    op.proto.RequestMeasure(op.ex.frame, kBuf);
+    Transfer(op.proto, op.ex, kSingleTry, ProtocolObj::Reader::Int);
     ClosePort();
-    if (!taken.inside)
+    if (!op.ex.value.accepted)
         return kError;
-    return GetFixPointStr(taken.number, cur_dev.GetPointPos(), 4);
+    return GetFixPointStr(op.ex.value.number, cur_dev.GetPointPos(), 4);
 }
 
 std::string ManagerObj::GetColdLapValue()
@@ -83,36 +89,30 @@ std::string ManagerObj::GetCRC()
 std::string ManagerObj::ReadText(const char* mnemonic, ProtocolObj::Reader reader,
                                  unsigned tries)
 {
-    unsigned address = 0;
-    if (!BeginSingleOp(address))
+    SingleOp op;
+    if (!BeginSingleOp(op))
         return kError;
-    ProtocolObj proto(address, 0);
-    LineExchange ex;
-    proto.RequestDevData(ex.frame, kBuf, mnemonic);
-    ProtocolObj::Taken taken;
-    return Transfer(proto, ex, tries, reader, taken) ? taken.text : kError;
+    op.proto.RequestDevData(op.ex.frame, kBuf, mnemonic);
+    return Transfer(op.proto, op.ex, tries, reader) ? op.ex.value.text : kError;
 }
 
 bool ManagerObj::WriteColdLapState(bool on)
 {
-    unsigned address = 0;
-    if (!BeginSingleOp(address))
+    SingleOp op;
+    if (!BeginSingleOp(op))
         return false;
-    ProtocolObj proto(address, 0);
-    LineExchange ex;
-    proto.WriteColdLapState(ex.frame, kBuf, on);
-    ProtocolObj::Taken taken;
-    Transfer(proto, ex, kSingleTry, ProtocolObj::Reader::Ack, taken);
+    op.proto.WriteColdLapState(op.ex.frame, kBuf, on);
+    Transfer(op.proto, op.ex, kSingleTry, ProtocolObj::Reader::Ack);
     ClosePort();
-    if (!taken.inside)
+    if (!op.ex.value.accepted)
         std::puts("failed to write cold lap state");
-    return taken.inside;
+    return op.ex.value.accepted;
 }
 
 bool ManagerObj::WriteHexValue(float value)
 {
-    unsigned address = 0;
-    if (!BeginSingleOp(address))
+    SingleOp op;
+    if (!BeginSingleOp(op))
         return false;
     const float code = CalcHexCodFromValue(value, cur_dev.GetScaleF(EDGE_START),
                                            cur_dev.GetScaleF(EDGE_END), cur_dev.GetRange(),
@@ -123,40 +123,35 @@ bool ManagerObj::WriteHexValue(float value)
         std::puts("failed to write hex value");
         return false;
     }
-    ProtocolObj proto(address, 0);
-    LineExchange ex;
     if (cur_dev.GetDiRegim() == 1) {
-        proto.WriteHexVal(ex.frame, kBuf, GetStrHexCod(code));
+        op.proto.WriteHexVal(op.ex.frame, kBuf, GetStrHexCod(code));
     } else {
-        proto.WriteHexVal(ex.frame, kBuf, static_cast<unsigned short>(int(code) & 0xFFFF));
-        ex.length = ProtocolObj::kRawHexFrameLength;
+        op.proto.WriteHexVal(op.ex.frame, kBuf, static_cast<unsigned short>(int(code) & 0xFFFF));
+        op.ex.length = ProtocolObj::kRawHexFrameLength;
     }
-    return SendWrite(proto, ex, "failed to write hex value");
+    return SendWrite(op, "failed to write hex value");
 }
 
 bool ManagerObj::WriteColdLapVal(const char* text)
 {
-    unsigned address = 0;
-    if (!BeginSingleOp(address))
+    SingleOp op;
+    if (!BeginSingleOp(op))
         return false;
-    ProtocolObj proto(address, 0);
-    LineExchange ex;
-    proto.WriteColdLap(ex.frame, kBuf, text);
-    return SendWrite(proto, ex, "failed to write Cold Lap value");
+    op.proto.WriteColdLap(op.ex.frame, kBuf, text);
+    return SendWrite(op, "failed to write Cold Lap value");
 }
 
 // A dialog's write frame with 10 tries; the line is closed afterwards.  No
 // answer stores the connection error; an answer that does not acknowledge
 // prints `failure` and stores nothing.
-bool ManagerObj::SendWrite(const ProtocolObj& proto, LineExchange& ex, const char* failure)
+bool ManagerObj::SendWrite(SingleOp& op, const char* failure)
 {
-    ProtocolObj::Taken taken;
-    if (!Transfer(proto, ex, kSettingTries, ProtocolObj::Reader::Ack, taken))
+    if (!Transfer(op.proto, op.ex, kSettingTries, ProtocolObj::Reader::Ack))
         return FailExchange(EW_ERR_CONNECTION);
     ClosePort();
-    if (!taken.inside)
+    if (!op.ex.value.accepted)
         std::puts(failure);
-    return taken.inside;
+    return op.ex.value.accepted;
 }
 
 bool ManagerObj::DoCalibration(CalibStep step, Ranges range)
@@ -166,7 +161,7 @@ bool ManagerObj::DoCalibration(CalibStep step, Ranges range)
         return false;
     }
     unsigned address = 0;
-    if (!BeginSingleOp(address))
+    if (!ReachCurrent(address))
         return false;
     if (step == CALIB_ZERO) {
         return CalibrationWrite(address, range) &&
@@ -180,7 +175,7 @@ bool ManagerObj::DoCalibration(CalibStep step, Ranges range)
 bool ManagerObj::CloseCalibration()
 {
     unsigned address = 0;
-    if (!BeginSingleOp(address))
+    if (!ReachCurrent(address))
         return false;
     return CalibrationService(address, "Rc", false, "failed to write calibration state");
 }
@@ -191,10 +186,9 @@ bool ManagerObj::CalibrationWrite(unsigned address, Ranges range)
     ProtocolObj proto(address, 0);
     LineExchange ex;
     proto.WriteRange(ex.frame, kBuf, range);
-    ProtocolObj::Taken taken;
-    if (!Transfer(proto, ex, kSettingTries, ProtocolObj::Reader::Ack, taken))
+    if (!Transfer(proto, ex, kSettingTries, ProtocolObj::Reader::Ack))
         return FailExchange(EW_ERR_CONNECTION);
-    if (!taken.inside) {
+    if (!ex.value.accepted) {
         std::printf("failed to write new range [%s]\n", AnswerText(ex).c_str());
         return FailExchange(EW_ERR_WRITE);
     }
@@ -213,10 +207,9 @@ bool ManagerObj::CalibrationService(unsigned address, const char* mnemonic, bool
         proto.WriteCalibrationZero(ex.frame, kBuf);
     else
         proto.WriteCalibrationMax(ex.frame, kBuf);
-    ProtocolObj::Taken taken;
-    if (!Transfer(proto, ex, kSettingTries, ProtocolObj::Reader::Ack, taken))
+    if (!Transfer(proto, ex, kSettingTries, ProtocolObj::Reader::Ack))
         return FailExchange(EW_ERR_CONNECTION);
-    if (!taken.inside) {
+    if (!ex.value.accepted) {
         std::puts(message);
         return FailExchange(EW_ERR_WRITE);
     }

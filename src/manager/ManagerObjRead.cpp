@@ -72,14 +72,13 @@ bool ManagerObj::ReadSetting(const SettingAccess& row)
     ProtocolObj proto(cur_dev.GetAddress(), 0);
     LineExchange ex;
     proto.RequestDevData(ex.frame, sizeof ex.frame, row.name);
-    ProtocolObj::Taken taken;
     // A range code that names no range of the model keeps the range.
     if (reader == Reader::Range || reader == Reader::UniversalRange)
-        taken.number = cur_dev.GetRange();
-    if (!Transfer(proto, ex, kSettingTries, reader, taken))
+        ex.value.number = cur_dev.GetRange();
+    if (!Transfer(proto, ex, kSettingTries, reader))
         return FailExchange(EW_ERR_CONNECTION);
-    row.set(cur_dev, taken.number);
-    if (!taken.inside && row.parse_error != nullptr)
+    row.set(cur_dev, ex.value.number);
+    if (!ex.value.accepted && row.parse_error != nullptr)
         std::puts(row.parse_error);
     return true;
 }

@@ -44,15 +44,22 @@ bool ManagerObj::FinishScan()
 // cannot be opened the scan is over.
 bool ManagerObj::ReachScanLine(const ScanningTask& task)
 {
-    const unsigned rate = state_machine.GetId() + 1;
-    if (line.Reach(task.port, BaudRate(rate)))
-        return true;
-    std::printf("failed to open port %s baunrate = %d\n", task.port.c_str(), int(rate));
+    return line.Reach(task.port, BaudRate(state_machine.GetId() + 1)) || FailScanPort(task);
+}
+
+// The scan's port cannot carry the scan: the scan is over, its finds stay listed.
+bool ManagerObj::FailScanPort(const ScanningTask& task)
+{
+    std::printf("failed to open port %s baunrate = %d\n", task.port.c_str(),
+                int(state_machine.GetId() + 1));
     state_machine.SetState(SM_DONE);
     return FailExchange(EW_ERR_PORT_OPENING);
 }
 
-// Asks one address at the current speed; a device that names its model is listed.
+// Asks one address at the current speed; a device that names its model is
+// listed.  A frame the line did not take asked nothing: the address is asked
+// again on the line reached afresh at the next call, and when a line just
+// opened takes no frame either, the port cannot carry the scan.
 bool ManagerObj::ScanStep(const ScanningTask& task)
 {
     if (need_to_reset) {
@@ -61,9 +68,12 @@ bool ManagerObj::ScanStep(const ScanningTask& task)
     }
     if (!ReachScanLine(task))
         return false;
+    const bool fresh = line.IsFresh();
     const unsigned step = state_machine.GetId();
     const unsigned address = task.start_addr + state_machine.GetSubId();
     const ModelReply reply = AskModel(address, kSingleTry);
+    if (reply.kind == ModelReply::Unsent)
+        return !fresh || FailScanPort(task);
     if (reply.kind == ModelReply::Unnamed) {
         PrintWrongAnswer(reply.line);
     } else if (reply.kind == ModelReply::Named) {

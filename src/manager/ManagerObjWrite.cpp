@@ -63,10 +63,9 @@ bool ManagerObj::WriteStep(unsigned index, const ConnectionItem& entry)
         ProtocolObj proto(entry.address, 0);
         LineExchange ex;
         row->write(proto, cur_dev, ex.frame, sizeof ex.frame);
-        ProtocolObj::Taken taken;
-        if (!Transfer(proto, ex, kSettingTries, ProtocolObj::Reader::Ack, taken))
+        if (!Transfer(proto, ex, kSettingTries, ProtocolObj::Reader::Ack))
             return FailWriteStep(cmd, index, entry, EW_ERR_CONNECTION);
-        if (!taken.inside) {
+        if (!ex.value.accepted) {
             std::printf("failed to write data for command %s\n", cmd.name.c_str());
             return FailWriteStep(cmd, index, entry, EW_ERR_WRITE);
         }

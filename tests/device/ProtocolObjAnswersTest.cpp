@@ -28,91 +28,6 @@ protected:
     char frame[ProtocolObj::kBufSize] = {};
 };
 
-struct IntCase {
-    const char* request;
-    std::string answer;
-    bool ok;
-    int value;
-};
-
-TEST_F(ProtocolObjAnswers, IntValueIsWrittenBeforeTheRangeTest)
-{
-    const std::vector<IntCase> cases = {
-        {"Sb", "!01+0123.4\r", true, 1234},
-        {"Sb", "!01-10000\r", false, -10000},
-        {"Se", "!01-9999.\r", true, -9999},
-        {"U2d", "!01-9999.", true, -9999},
-        {"U4d", "!01+00.05\r", true, 5},
-        // A digit in the sign's place is no sign: the number is not taken.
-        {"Ib", "!012001\r", false, kUntouched},
-        {"Ib", "!01+2001\r", false, 2001},
-        {"Ib", "!01-0001\r", false, -1},
-        {"Ir", "!01-12345\r", true, -12345},
-        {"Ir", "!01+123456\r", false, 123456},
-        {"Ba", "!01 7\r", true, 7},
-        {"Bd", "!0117\r", false, 17},
-        {"Sp", "!013\r", true, 3},
-        {"Sp", "!014\r", false, 4},
-        {"Sv", "!011\r", true, 1},
-        {"Bz", "!012\r", false, 2},
-        {"Si", "!01200\r", true, 200},
-        {"Si", "!01201\r", false, 201},
-        {"U1v", "!012\r", true, 2},
-        {"U2v", "!013\r", false, 3},
-        {"U1g", "!01+0100.\r", true, 100},
-        {"U2g", "!01+0101.\r", false, 101},
-        {"Pu", "!01-0.123\r", true, -123},
-        {"Px", "!01+9999\n", true, 9999},
-        {"Pd", "!019999\r", true, 9999},
-        {"Pi", "!0110000\r", false, 10000},
-        {"Ia", "!011\r", true, 1},
-        {"Dt", "!019\r", true, 9},
-        {"Dt", "!0110\r", false, 10},
-        {"Sb", "!01\r", false, kUntouched},
-        // Listed as numbers but never read as one.
-        {"Dc", "!0112\r", false, kUntouched},
-        {"Py", "!0112\r", false, kUntouched},
-        // Foreign frames and requests that are not numbers.
-        {"Sb", "!02+0001\r", false, kUntouched},
-        {"Sb", "?01+0001\r", false, kUntouched},
-        {"Bl", "!011\r", false, kUntouched},
-        {"U3v", "!011\r", false, kUntouched},
-    };
-    for (const IntCase& c : cases) {
-        SCOPED_TRACE(std::string(c.request) + " " + c.answer);
-        Request(c.request);
-        const Answer answer(c.answer);
-        int value = kUntouched;
-        EXPECT_EQ(protocol.GetIntValue(answer.ptr(), answer.len(), value), c.ok);
-        EXPECT_EQ(value, c.value);
-    }
-}
-
-struct BoolCase {
-    const char* request;
-    std::string answer;
-    bool ok;
-    bool value;
-};
-
-TEST_F(ProtocolObjAnswers, BoolValueIsAnyNonZeroNumberButOnlyZeroOrOneIsAccepted)
-{
-    const std::vector<BoolCase> cases = {
-        {"U1r", "!011\r", true, true},  {"U1r", "!012\r", false, true},
-        {"Bl", "!010\r", true, false},  {"Rt", "!01\r", false, true},
-        {"U4v", "!0101\r", true, true}, {"Sc", "!02\r", false, true},
-        {"Sb", "!011\r", false, true},
-    };
-    for (const BoolCase& c : cases) {
-        SCOPED_TRACE(std::string(c.request) + " " + c.answer);
-        Request(c.request);
-        const Answer answer(c.answer);
-        bool value = true;  // readers that fail early must leave it as it is
-        EXPECT_EQ(protocol.GetBoolValue(answer.ptr(), answer.len(), value), c.ok);
-        EXPECT_EQ(value, c.value);
-    }
-}
-
 struct TypeCase {
     std::string answer;
     bool ok;
@@ -372,12 +287,11 @@ TEST_F(ProtocolObjAnswers, ServiceFrameIsAcknowledgedLikeAnyParsedAnswer)
     EXPECT_EQ(protocol.GetMode(), TASK_IDLE);
 }
 
-// One table over every reader: how the answer test judges a line, and what
-// the reader itself takes from it.  They agree: a line is the answer only
-// when its reader takes a value from it as the device sent it (a value
-// outside its limits included), the judgement hands over what the reader
-// took, and a line that is no whole answer of this device is never one,
-// whatever the reader would read from it.
+// One table over every reader, judged through what the judgement hands
+// back: a line is the answer only when its reader takes a value from it as
+// the device sent it (a value outside its limits included), and a line that
+// is no whole answer of this device is never one, whatever a reader would
+// read from it.  A line that is no answer leaves the value as it was.
 TEST_F(ProtocolObjAnswers, EveryReaderTakesAValueOnlyAsSent)
 {
     using Reader = ProtocolObj::Reader;
@@ -394,184 +308,178 @@ TEST_F(ProtocolObjAnswers, EveryReaderTakesAValueOnlyAsSent)
         p.WriteHexVal(b, s, static_cast<unsigned short>(0x0100));
     };
     const Build service = [](ProtocolObj& p, char* b, unsigned s) { p.WriteCalibrationZero(b, s); };
-    // What the reader takes from the line: the number, the range id, the
-    // model row, the text, or "done" for an acknowledgement; "" for nothing.
-    const auto taken = [](ProtocolObj& p, Reader reader, const Answer& a) -> std::string {
-        char text[ProtocolObj::kBufSize] = {};
-        DevType type = DT_F5321_21;
-        int number = kUntouched;
-        Ranges range = Ranges(kUntouched);
-        switch (reader) {
-        case Reader::Model:
-            return p.GetDeviceType(a.ptr(), a.len(), type) ? std::to_string(type) : "";
-        case Reader::Text:
-            return p.GetTextValue(a.ptr(), a.len(), text, sizeof text) ? text : "";
-        case Reader::Checksum:
-            return p.GetDevCRC(a.ptr(), a.len(), text, sizeof text) ? text : "";
-        case Reader::Ack:
-            return (p.GetMode() == TASK_WRITE ? p.GetWriteDone(a.ptr(), a.len())
-                                              : p.GetModeDone(a.ptr(), a.len()))
-                       ? "done"
-                       : "";
-        case Reader::Bool: {
-            // The on/off reader writes its flag back whether it read one or
-            // not: a flag read is the same from either start.
-            ProtocolObj other(p);
-            bool on = true;
-            bool off = false;
-            p.GetBoolValue(a.ptr(), a.len(), on);
-            other.GetBoolValue(a.ptr(), a.len(), off);
-            return on == off ? std::to_string(int(on)) : "";
-        }
-        case Reader::Int:
-            p.GetIntValue(a.ptr(), a.len(), number);
-            break;
-        case Reader::Range:
-            p.GetRangeValue(a.ptr(), a.len(), range);
-            number = range;
-            break;
-        default:
-            p.GetUniversRangeValue(a.ptr(), a.len(), range);
-            number = range;
-        }
-        return number == kUntouched ? "" : std::to_string(number);
-    };
-    // What the judgement handed over, in the same form.
-    const auto handed = [](Reader reader, const ProtocolObj::Taken& t) -> std::string {
-        switch (reader) {
-        case Reader::Text:
-        case Reader::Checksum:
-            return t.text;
-        case Reader::Ack:
-            return t.inside ? "done" : "";
-        default:
-            return t.number == kUntouched ? "" : std::to_string(t.number);
-        }
-    };
-    const struct {
+    const int tc_l = RNG_TC_L;
+    const int f5321_21 = DT_F5321_21;
+    // `accepted`, `number` and `text` are what the answer hands back.
+    struct Row {
         const char* what;
         Reader reader;
         Build build;
         std::string line;
         Reply reply;
-        std::string value;
-    } cases[] = {
-        // A fixed-point number: a sign or a blank, then digits with a point.
-        {"signed number", Reader::Int, read("Sb"), "!01+0123.4\r", Reply::Taken, "1234"},
-        {"blank in the sign's place", Reader::Int, read("Sb"), "!01 0900.\r", Reply::Taken, "900"},
-        {"outside its limits", Reader::Int, read("Sb"), "!01-10000\r", Reply::Taken, "-10000"},
-        {"line feed ends it too", Reader::Int, read("Se"), "!01-9999.\n", Reply::Taken, "-9999"},
-        {"digit in the sign's place", Reader::Int, read("Se"), "!011234\r", Reply::Unread, ""},
-        {"digit past the six read", Reader::Int, read("Ir"), "!01+00002.9\r", Reply::Unread, ""},
-        {"measured value", Reader::Int, read("Ir"), "!01-12345\r", Reply::Taken, "-12345"},
-        {"sign without digits", Reader::Int, read("Sb"), "!01+\r", Reply::Unread, ""},
-        {"empty body", Reader::Int, read("Sb"), "!01\r", Reply::Unread, ""},
-        {"garbled digits", Reader::Int, read("Sb"), "!01+12#4\r", Reply::Unread, ""},
-        {"two points", Reader::Int, read("Sb"), "!01+1.2.3\r", Reply::Unread, ""},
-        {"cut short", Reader::Int, read("Sb"), "!01+0123.4", Reply::Foreign, "1234"},
-        {"echo alone", Reader::Int, read("Sb"), "!01", Reply::Foreign, ""},
-        {"garbled start", Reader::Int, read("Sb"), "~01+0123.4\r", Reply::Foreign, ""},
-        {"refusal", Reader::Int, read("Sb"), "?01\r", Reply::Foreign, ""},
-        {"another address", Reader::Int, read("Sb"), "!02+0123.4\r", Reply::Foreign, ""},
+        bool accepted = false;
+        int number = kUntouched;
+        std::string text = "";
+    };
+    const Row rows[] = {
+        // A fixed-point number: a sign, a blank or a zero, then digits with a point.
+        {"signed number", Reader::Int, read("Sb"), "!01+0123.4\r", Reply::Answer, true, 1234},
+        {"point among the digits", Reader::Int, read("U4d"), "!01+00.05\r", Reply::Answer, true, 5},
+        {"blank in the sign's place", Reader::Int, read("Sb"), "!01 0900.\r", Reply::Answer, true,
+         900},
+        {"zero in the sign's place", Reader::Int, read("Pu"), "!010030\r", Reply::Answer, true, 30},
+        {"blanks after a '+'", Reader::Int, read("Pu"), "!01+ 030.\r", Reply::Answer, true, 30},
+        {"blanks after a '-'", Reader::Int, read("Pu"), "!01- 030.\r", Reply::Answer, true, -30},
+        {"a blank after the field", Reader::Int, read("Pu"), "!01+0030. \r", Reply::Answer, true,
+         30},
+        {"outside its limits", Reader::Int, read("Sb"), "!01-10000\r", Reply::Answer, false,
+         -10000},
+        {"break value past its limit", Reader::Int, read("Ib"), "!01+2001\r", Reply::Answer, false,
+         2001},
+        {"negative break value", Reader::Int, read("Ib"), "!01-0001\r", Reply::Answer, false, -1},
+        {"line feed ends it too", Reader::Int, read("Se"), "!01-9999.\n", Reply::Answer, true,
+         -9999},
+        {"measured value", Reader::Int, read("Ir"), "!01-12345\r", Reply::Answer, true, -12345},
+        {"measured value past its limit", Reader::Int, read("Ir"), "!01+123456\r", Reply::Answer,
+         false, 123456},
+        {"digit in the sign's place", Reader::Int, read("Se"), "!011234\r", Reply::Unread},
+        {"digit in the break value's sign place", Reader::Int, read("Ib"), "!012001\r",
+         Reply::Unread},
+        {"digit other than 0 in the sign's place", Reader::Int, read("Pu"), "!011030\r",
+         Reply::Unread},
+        {"'-' after a blank sign place", Reader::Int, read("Pu"), "!01 -030\r", Reply::Unread},
+        {"digit past the six read", Reader::Int, read("Ir"), "!01+00002.9\r", Reply::Unread},
+        {"sign without digits", Reader::Int, read("Sb"), "!01+\r", Reply::Unread},
+        {"empty body", Reader::Int, read("Sb"), "!01\r", Reply::Unread},
+        {"garbled digits", Reader::Int, read("Sb"), "!01+12#4\r", Reply::Unread},
+        {"two points", Reader::Int, read("Sb"), "!01+1.2.3\r", Reply::Unread},
+        {"cut short", Reader::Int, read("Sb"), "!01+0123.4", Reply::Foreign},
+        {"echo alone", Reader::Int, read("Sb"), "!01", Reply::Foreign},
+        {"garbled start", Reader::Int, read("Sb"), "~01+0123.4\r", Reply::Foreign},
+        {"refusal", Reader::Int, read("Sb"), "?01\r", Reply::Foreign},
+        {"another address", Reader::Int, read("Sb"), "!02+0123.4\r", Reply::Foreign},
         {"zero byte in the line", Reader::Int, read("Sb"), std::string("!01+01\0" "3\r", 9),
-         Reply::Foreign, "1"},
+         Reply::Foreign},
         {"forty-byte line cut at 32", Reader::Int, read("Sb"), "!01+0123.4" + std::string(22, '9'),
-         Reply::Foreign, ""},
-        // A plain number: its digits alone.
-        {"digits", Reader::Int, read("Sp"), "!013\r", Reply::Taken, "3"},
-        {"digits outside the limits", Reader::Int, read("Sp"), "!0199\r", Reply::Taken, "99"},
-        {"no digits", Reader::Int, read("Sp"), "!01x\r", Reply::Unread, ""},
-        {"a sign the plain reader drops", Reader::Int, read("Si"), "!01-5\r", Reply::Unread, ""},
-        {"a point in a plain number", Reader::Int, read("Si"), "!0120.0\r", Reply::Unread, ""},
-        {"seven digits", Reader::Int, read("Pd"), "!010000012\r", Reply::Unread, ""},
-        {"a '+' before a plain number", Reader::Int, read("Sp"), "!01+2\r", Reply::Taken, "2"},
-        {"a blank before a plain number", Reader::Int, read("Sp"), "!01 2\r", Reply::Taken, "2"},
-        {"blanks and a '+'", Reader::Int, read("Sp"), "!01  +2\r", Reply::Taken, "2"},
-        {"a '+' before a four-digit number", Reader::Int, read("Pd"), "!01+0030\r", Reply::Taken,
-         "30"},
-        {"a point that ends a plain number", Reader::Int, read("Si"), "!01007.\r", Reply::Taken,
-         "7"},
-        {"six digits and the point", Reader::Int, read("Pd"), "!01000030.\r", Reply::Taken,
-         "30"},
-        {"a point before a digit", Reader::Int, read("Si"), "!0112.5\r", Reply::Unread, ""},
-        {"a '-' the plain reader drops", Reader::Int, read("Sp"), "!01-2\r", Reply::Unread, ""},
-        {"a '-' before a zero", Reader::Int, read("Sp"), "!01-0\r", Reply::Taken, "0"},
-        {"a digit past six after blanks", Reader::Int, read("Sp"), "!01     +2\r", Reply::Unread,
-         ""},
-        {"a blank after the number", Reader::Int, read("Sp"), "!012 \r", Reply::Unread, ""},
-        {"a sign and no digit", Reader::Int, read("Sp"), "!01+\r", Reply::Unread, ""},
-        {"reset time", Reader::Int, read("Dt"), "!019\r", Reply::Taken, "9"},
-        {"temperature is no reset time", Reader::Int, read("Dt"), "!01+023.5\r", Reply::Unread, ""},
+         Reply::Foreign},
+        {"body longer than the answer buffer", Reader::Int, read("Sb"),
+         "!01+" + std::string(30, '0') + "1\r", Reply::Foreign},
+        // A number read as its digits: blanks, a '+' and a point that ends it may go with it.
+        {"digits", Reader::Int, read("Sp"), "!013\r", Reply::Answer, true, 3},
+        {"digits outside the limits", Reader::Int, read("Sp"), "!0199\r", Reply::Answer, false,
+         99},
+        {"an averaging of 200", Reader::Int, read("Si"), "!01200\r", Reply::Answer, true, 200},
+        {"an averaging past 200", Reader::Int, read("Si"), "!01201\r", Reply::Answer, false, 201},
+        {"a PID time past its limit", Reader::Int, read("Pi"), "!0110000\r", Reply::Answer, false,
+         10000},
+        {"a '+' before a plain number", Reader::Int, read("Sp"), "!01+2\r", Reply::Answer, true, 2},
+        {"a blank before a plain number", Reader::Int, read("Sp"), "!01 2\r", Reply::Answer, true,
+         2},
+        {"a blank after a plain number", Reader::Int, read("Sp"), "!012 \r", Reply::Answer, true,
+         2},
+        {"zeros and a blank", Reader::Int, read("Si"), "!01007 \r", Reply::Answer, true, 7},
+        {"blanks and a '+'", Reader::Int, read("Sp"), "!01  +2\r", Reply::Answer, true, 2},
+        {"a '+' before a four-digit number", Reader::Int, read("Pd"), "!01+0030\r", Reply::Answer,
+         true, 30},
+        {"a point that ends a plain number", Reader::Int, read("Si"), "!01007.\r", Reply::Answer,
+         true, 7},
+        {"six digits and the point", Reader::Int, read("Pd"), "!01000030.\r", Reply::Answer, true,
+         30},
+        {"a '-' before a zero", Reader::Int, read("Sp"), "!01-0\r", Reply::Answer, true, 0},
+        {"reset time", Reader::Int, read("Dt"), "!019\r", Reply::Answer, true, 9},
+        {"no digits", Reader::Int, read("Sp"), "!01x\r", Reply::Unread},
+        {"a blank between the digits", Reader::Int, read("Si"), "!011 2\r", Reply::Unread},
+        {"a '-' the plain reader drops", Reader::Int, read("Sp"), "!01-2\r", Reply::Unread},
+        {"a fraction of a plain number", Reader::Int, read("Si"), "!0112.5\r", Reply::Unread},
+        {"a zero fraction the plain reader joins", Reader::Int, read("Si"), "!0120.0\r",
+         Reply::Unread},
+        {"seven digits", Reader::Int, read("Pd"), "!010000012\r", Reply::Unread},
+        {"a digit past six after blanks", Reader::Int, read("Sp"), "!01     +2\r", Reply::Unread},
+        {"a sign and no digit", Reader::Int, read("Sp"), "!01+\r", Reply::Unread},
+        {"temperature is no reset time", Reader::Int, read("Dt"), "!01+023.5\r", Reply::Unread},
         // The whole body as one number.
-        {"whole number after blanks", Reader::Int, read("Ba"), "!01 7\r", Reply::Taken, "7"},
-        {"whole number, two digits", Reader::Int, read("Bd"), "!0117\r", Reply::Taken, "17"},
-        {"fraction of no number", Reader::Int, read("Bd"), "!01.9\r", Reply::Unread, ""},
-        {"number and a fraction", Reader::Int, read("Ba"), "!016.5\r", Reply::Unread, ""},
-        {"a point that ends the number", Reader::Int, read("Ba"), "!016.\r", Reply::Taken, "6"},
-        {"a sign before the number", Reader::Int, read("Bd"), "!01 +07.\r", Reply::Taken, "7"},
-        {"beyond the int range", Reader::Int, read("Ba"), "!0199999999999\r", Reply::Unread, ""},
-        {"never read as a number", Reader::Int, read("Dc"), "!0112\r", Reply::Unread, ""},
+        {"whole number after blanks", Reader::Int, read("Ba"), "!01 7\r", Reply::Answer, true, 7},
+        {"whole number past the limit", Reader::Int, read("Bd"), "!0117\r", Reply::Answer, false,
+         17},
+        {"a zero and a blank", Reader::Int, read("Ba"), "!0106 \r", Reply::Answer, true, 6},
+        {"a zero fraction", Reader::Int, read("Ba"), "!016.0\r", Reply::Answer, true, 6},
+        {"a point that ends the number", Reader::Int, read("Ba"), "!016.\r", Reply::Answer, true,
+         6},
+        {"a sign before the number", Reader::Int, read("Bd"), "!01 +07.\r", Reply::Answer, true,
+         7},
+        {"fraction of no number", Reader::Int, read("Bd"), "!01.9\r", Reply::Unread},
+        {"number and a fraction", Reader::Int, read("Ba"), "!016.5\r", Reply::Unread},
+        {"a blank after the sign", Reader::Int, read("Ba"), "!01+ 6\r", Reply::Unread},
+        {"beyond the int range", Reader::Int, read("Ba"), "!0199999999999\r", Reply::Unread},
+        {"never read as a number", Reader::Int, read("Dc"), "!0112\r", Reply::Unread},
+        {"on/off command read as a number", Reader::Int, read("Bl"), "!011\r", Reply::Unread},
         // On/off.
-        {"on", Reader::Bool, read("Bl"), "!011\r", Reply::Taken, "1"},
-        {"off", Reader::Bool, read("U1r"), "!010\r", Reply::Taken, "0"},
-        {"on/off outside the limits", Reader::Bool, read("Bl"), "!012\r", Reply::Taken, "1"},
-        {"on/off missing", Reader::Bool, read("Bl"), "!01\r", Reply::Unread, ""},
-        {"on/off with a sign", Reader::Bool, read("U1r"), "!01-1\r", Reply::Unread, ""},
-        {"on/off with a '+'", Reader::Bool, read("U1r"), "!01+1\r", Reply::Taken, "1"},
-        {"on/off with a point", Reader::Bool, read("Sc"), "!010.\r", Reply::Taken, "0"},
+        {"on", Reader::Bool, read("Bl"), "!011\r", Reply::Answer, true, 1},
+        {"off", Reader::Bool, read("U1r"), "!010\r", Reply::Answer, true, 0},
+        {"off and a blank", Reader::Bool, read("Bb"), "!010 \r", Reply::Answer, true, 0},
+        {"on with a zero before it", Reader::Bool, read("U4v"), "!0101\r", Reply::Answer, true, 1},
+        {"on/off outside the limits", Reader::Bool, read("Bl"), "!012\r", Reply::Answer, false, 1},
+        {"on/off with a '+'", Reader::Bool, read("U1r"), "!01+1\r", Reply::Answer, true, 1},
+        {"on/off with a point", Reader::Bool, read("Sc"), "!010.\r", Reply::Answer, true, 0},
+        {"on/off missing", Reader::Bool, read("Rt"), "!01\r", Reply::Unread},
+        {"on/off with a sign", Reader::Bool, read("U1r"), "!01-1\r", Reply::Unread},
+        {"number read as on/off", Reader::Bool, read("Sb"), "!011\r", Reply::Unread},
         // Range codes: two digits, decoded by the model's kind.
-        {"range code", Reader::Range, read("Id"), "!0113\r", Reply::Taken, "3"},
-        {"code of no range", Reader::Range, read("Id"), "!0199\r", Reply::Taken, ""},
-        {"half a range code", Reader::Range, read("Id"), "!011\r", Reply::Unread, ""},
-        {"range code of letters", Reader::Range, read("Id"), "!01ab\r", Reply::Unread, ""},
-        {"a point after the code", Reader::Range, read("Id"), "!0115.\r", Reply::Taken, "5"},
-        {"a digit after the code", Reader::Range, read("Id"), "!01113\r", Reply::Taken, "1"},
-        {"universal range code", Reader::UniversalRange, read("Id"), "!0132\r", Reply::Taken,
-         std::to_string(RNG_TC_L)},
+        {"range code", Reader::Range, read("Id"), "!0113\r", Reply::Answer, true, 3},
+        {"code of no range", Reader::Range, read("Id"), "!0199\r", Reply::Answer, false},
+        {"half a range code", Reader::Range, read("Id"), "!011\r", Reply::Unread},
+        {"range code of letters", Reader::Range, read("Id"), "!01ab\r", Reply::Unread},
+        {"a point after the code", Reader::Range, read("Id"), "!0115.\r", Reply::Answer, true, 5},
+        {"a digit after the code", Reader::Range, read("Id"), "!01113\r", Reply::Answer, true, 1},
+        {"universal range code", Reader::UniversalRange, read("Id"), "!0132\r", Reply::Answer,
+         true, tc_l},
         // Model names.
-        {"model name", Reader::Model, read("Dn"), "!01F5321.21\r", Reply::Taken,
-         std::to_string(DT_F5321_21)},
-        {"name of no model", Reader::Model, read("Dn"), "!01XYZ\r", Reply::Unread, ""},
-        {"no name", Reader::Model, read("Dn"), "!01\r", Reply::Unread, ""},
-        {"name without its line end", Reader::Model, read("Dn"), "!01F53", Reply::Foreign, ""},
+        {"model name", Reader::Model, read("Dn"), "!01F5321.21\r", Reply::Answer, true, f5321_21},
+        {"name of no model", Reader::Model, read("Dn"), "!01XYZ\r", Reply::Unread},
+        {"no name", Reader::Model, read("Dn"), "!01\r", Reply::Unread},
+        {"name without its line end", Reader::Model, read("Dn"), "!01F53", Reply::Foreign},
         // Texts after the body's first character.
-        {"checksum", Reader::Checksum, read("Dc"), "!01=5A3C\r", Reply::Taken, "5A3C"},
-        {"checksum mark alone", Reader::Checksum, read("Dc"), "!01=\r", Reply::Unread, ""},
+        {"checksum", Reader::Checksum, read("Dc"), "!01=5A3C\r", Reply::Answer, true, kUntouched,
+         "5A3C"},
+        {"checksum mark alone", Reader::Checksum, read("Dc"), "!01=\r", Reply::Unread},
         {"checksum of another request", Reader::Checksum, read("Dt"), "!01=5A3C\r",
-         Reply::Unread, ""},
-        {"PID output", Reader::Text, read("Py"), "!01+045.6\r", Reply::Taken, "045.6"},
-        {"cold-junction text", Reader::Text, read("Dt"), "!01+023.5\r", Reply::Taken, "023.5"},
+         Reply::Unread},
+        {"PID output", Reader::Text, read("Py"), "!01+045.6\r", Reply::Answer, true, kUntouched,
+         "045.6"},
+        {"cold-junction text", Reader::Text, read("Dt"), "!01+023.5\r", Reply::Answer, true,
+         kUntouched, "023.5"},
         // Acknowledgements: the echo after any first character is the answer;
         // whether it acknowledges is the acknowledgement test's.
-        {"write acknowledged", Reader::Ack, write, "!01\r", Reply::Taken, "done"},
-        {"write, echo alone", Reader::Ack, write, "!01", Reply::Taken, "done"},
-        {"write refused", Reader::Ack, write, "?01\r", Reply::Taken, ""},
-        {"write answered garbled", Reader::Ack, write, "~01\r", Reply::Taken, ""},
-        {"write answered by another address", Reader::Ack, write, "!02\r", Reply::Foreign, ""},
-        {"write, echo cut", Reader::Ack, write, "!0", Reply::Foreign, ""},
-        {"address change from the new address", Reader::Ack, new_address, "!10\r", Reply::Taken,
-         "done"},
-        {"address change from the old address", Reader::Ack, new_address, "!01\r", Reply::Taken,
-         ""},
+        {"write acknowledged", Reader::Ack, write, "!01\r", Reply::Answer, true},
+        {"write, echo alone", Reader::Ack, write, "!01", Reply::Answer, true},
+        {"write refused", Reader::Ack, write, "?01\r", Reply::Answer, false},
+        {"write answered garbled", Reader::Ack, write, "~01\r", Reply::Answer, false},
+        {"write answered by another address", Reader::Ack, write, "!02\r", Reply::Foreign},
+        {"write, echo cut", Reader::Ack, write, "!0", Reply::Foreign},
+        {"address change from the new address", Reader::Ack, new_address, "!10\r", Reply::Answer,
+         true},
+        {"address change from the old address", Reader::Ack, new_address, "!01\r", Reply::Answer,
+         false},
         {"address change from a third address", Reader::Ack, new_address, "!11\r",
-         Reply::Foreign, ""},
-        {"raw set value acknowledged", Reader::Ack, raw_code, "!01\r", Reply::Taken, "done"},
-        {"service frame acknowledged", Reader::Ack, service, "!01\r", Reply::Taken, "done"},
-        {"service frame refused", Reader::Ack, service, "?01\r", Reply::Taken, ""},
-        {"service frame, another address", Reader::Ack, service, "!02\r", Reply::Foreign, ""},
+         Reply::Foreign},
+        {"raw set value acknowledged", Reader::Ack, raw_code, "!01\r", Reply::Answer, true},
+        {"service frame acknowledged", Reader::Ack, service, "!01\r", Reply::Answer, true},
+        {"service frame refused", Reader::Ack, service, "?01\r", Reply::Answer, false},
+        {"service frame, another address", Reader::Ack, service, "!02\r", Reply::Foreign},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
         ProtocolObj fresh(1, 0);
-        c.build(fresh, frame, sizeof frame);
+        row.build(fresh, frame, sizeof frame);
         const TaskMode mode = fresh.GetMode();
-        const Answer line(c.line);
-        ProtocolObj::Taken judged;
-        judged.number = kUntouched;
-        EXPECT_EQ(int(fresh.JudgeLine(c.reader, line.ptr(), line.len(), judged)), int(c.reply));
+        const Answer line(row.line);
+        ProtocolObj::AnswerValue value;
+        value.number = kUntouched;
+        EXPECT_EQ(int(fresh.JudgeLine(row.reader, line.ptr(), line.len(), value)), int(row.reply));
         EXPECT_EQ(fresh.GetMode(), mode);  // judging parses nothing of the object's own
-        EXPECT_EQ(handed(c.reader, judged), c.reply == Reply::Taken ? c.value : "");
-        EXPECT_EQ(taken(fresh, c.reader, line), c.value);
+        EXPECT_EQ(value.accepted, row.accepted);
+        EXPECT_EQ(value.number, row.number);
+        EXPECT_EQ(value.text, row.text);
     }
 }
 

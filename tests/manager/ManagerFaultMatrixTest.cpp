@@ -39,6 +39,8 @@ enum class Outcome {
     Silent,   // fails as it fails on a silent device
     Refused,  // the device answered and did not acknowledge
     Other,    // the device named another model
+    Gone,     // the line went with the frame: the scan cannot send its next one and
+              // ends with the port error
     None,     // the fault cannot hit this operation
 };
 
@@ -97,6 +99,7 @@ constexpr Outcome S = Outcome::Silent;
 constexpr Outcome X = Outcome::Refused;
 constexpr Outcome M = Outcome::Other;
 constexpr Outcome N = Outcome::None;
+constexpr Outcome G = Outcome::Gone;
 
 struct Row {
     Fault fault;
@@ -118,7 +121,7 @@ const Row kMatrix[] = {
     {Fault::FortyBytes, "FortyBytes", {S, R, S, S, S, S, S, R, R}},
     {Fault::RefusedWrite, "RefusedWrite", {N, X, N, N, N, N, N, X, X}},
     {Fault::OtherModel, "OtherModel", {N, M, M, M, N, N, N, N, N}},
-    {Fault::VanishedLine, "VanishedLine", {S, S, S, S, S, S, S, S, S}},
+    {Fault::VanishedLine, "VanishedLine", {S, S, G, S, S, S, S, S, S}},
     {Fault::GarbageOnce, "GarbageOnce", {R, X, S, S, S, R, S, X, X}},
     {Fault::TruncatedOnce, "TruncatedOnce", {R, R, S, S, S, R, S, R, R}},
     {Fault::ForeignLineFirst, "ForeignLineFirst", {R, R, R, R, R, R, R, R, R}},
@@ -330,7 +333,11 @@ TEST_P(ManagerFaultMatrixTest, OperationMeetsLineFault)
     // A device of another model is listed as what it is, never written to.
     const bool succeeds = cell.outcome == Outcome::Real ||
                           (cell.outcome == Outcome::Other && cell.op != Op::Write);
-    EXPECT_EQ(seen.result, succeeds ? op.real : op.failed);
+    const std::string failed = cell.outcome == Outcome::Gone ? "false" : op.failed;
+    EXPECT_EQ(seen.result, succeeds ? op.real : failed);
+    if (cell.outcome == Outcome::Gone) {
+        EXPECT_EQ(seen.error, Error(EW_ERR_PORT_OPENING));
+    }
     if (succeeds) {
         EXPECT_EQ(seen.error, "");
     }

@@ -89,20 +89,28 @@ TEST_F(ManagerReadTest, NumbersWrittenInOtherFormsAreReadAtTheFirstTry)
     };
     const std::vector<Case> cases = {
         {DT_F5321_21,
-         {{"Id", "15."}, {"Sp", "+2"}, {"Si", "007."}, {"Ba", "6."}, {"Bz", " 1"}},
+         {{"Id", "15."},
+          {"Sp", "+2"},
+          {"Si", "007 "},
+          {"Ba", "06 "},
+          {"Bz", " 1"},
+          {"Bb", "1 "}},
          [](DeviceObj& d) {
              EXPECT_EQ(d.GetRange(), RNG_2_10V);
              EXPECT_EQ(d.GetPointPos(), 2u);
              EXPECT_EQ(d.GetAvgPeriod(), 7u);
              EXPECT_EQ(d.GetDiscreteBrightness(), 6u);
              EXPECT_EQ(d.GetScaleView(), VIEW_SPOT);
+             EXPECT_TRUE(d.GetFlashing());
          }},
         {DT_F5345_3M,
-         {{"Sp", " 2"}, {"Pd", "+0030"}, {"U1v", "+2."}},
+         {{"Sp", "2 "}, {"Pd", "+0030"}, {"U1v", "+2."}, {"Pu", "0030"}, {"Px", "+ 040. "}},
          [](DeviceObj& d) {
              EXPECT_EQ(d.GetPointPos(), 2u);
              EXPECT_EQ(d.GetPidDiff(), 30);
              EXPECT_EQ(d.GetAdvSpTypeById(0), SP_MORE);
+             EXPECT_EQ(d.GetPidSpValue(), 30);
+             EXPECT_EQ(d.GetPidPrField(), 40);
          }},
     };
     unsigned address = 1;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -238,38 +239,89 @@ TEST_F(ManagerScanTest, UnopenablePortEndsTheScanAndDropsItsDevices)
     manager->ResetSM();
 }
 
-// A line that goes away during a scan (its adapter pulled out) ends the scan
-// at the next step with the port error; the devices found stay listed.
-TEST_F(ManagerScanTest, LineThatGoesAwayEndsTheScanWithThePortError)
+// A line that goes away during a scan (its adapter pulled out) takes no
+// frame: that address is not asked and the scan does not step.  The next call
+// reaches the port afresh and asks the same address again; when the port
+// cannot be opened, or takes no frame although just opened, the scan ends
+// with the port error.  The devices found stay listed.
+TEST_F(ManagerScanTest, FrameTheLineDidNotTakeIsAskedAgainOrEndsTheScan)
 {
-    emulator.AddDevice(DT_F5321_21, 2, BR_9600);
-    const int pulled = emulator.AddDevice(DT_F5321_22, 4, BR_9600);
-    emulator.SetFault(pulled, EmuFault::Vanish);
-    const ScanningTask task = Task(1, 10, {BR_9600});
-    manager->ResetSM();
-    testing::internal::CaptureStdout();
-    bool ok = true;
-    unsigned calls = 0;
-    while (ok && manager->GetSMState() != SM_DONE && calls < 20) {
-        ok = manager->DoScan(task);
-        ++calls;
-    }
-    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(tmp.IsReady());
+    struct Case {
+        const char* name;
+        bool no_frame;      // the port's name leads to a file that opens but takes nothing
+        bool plugged_back;  // once the line is gone the name leads to a second line
+        bool ok;
+        std::vector<unsigned> progress;
+        std::vector<unsigned> asked;       // addresses the first line saw
+        std::vector<unsigned> asked_back;  // and the second
+        std::vector<unsigned> listed;
+    };
+    const std::vector<Case> cases = {
+        {"gone before the last address", false, false, false, {25, 30, 35, 40, 45, 45},
+         {1, 2, 3, 4}, {}, {2}},
+        {"plugged back under the same name", false, true, true,
+         {25, 30, 35, 40, 45, 45, 50, 75, 100}, {1, 2, 3, 4}, {5}, {2, 5}},
+        {"opens but takes no frame", true, false, false, {25}, {}, {}, {}},
+    };
+    const std::map<unsigned, DevType> models = {{2, DT_F5321_21}, {5, DT_F5321_23}};
+    const std::string port = tmp.Path() + "/ttyUSB0";
+    const ScanningTask task{port, 1, 6, {false, true, false, false}, false};
+    const auto addresses = [](const DeviceEmulator& line) {
+        std::vector<unsigned> seen;
+        for (const EmuFrame& frame : line.Frames())
+            seen.push_back(frame.address);
+        return seen;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeviceEmulator first;
+        DeviceEmulator back;
+        ASSERT_TRUE(first.IsReady() && back.IsReady());
+        first.AddDevice(models.at(2), 2, BR_9600);
+        first.SetFault(first.AddDevice(DT_F5321_22, 4, BR_9600), EmuFault::Vanish);
+        back.AddDevice(models.at(5), 5, BR_9600);
+        unlink(port.c_str());
+        ASSERT_EQ(symlink(c.no_frame ? "/dev/full" : first.SlavePath().c_str(), port.c_str()), 0);
 
-    // 4800 skipped; addresses 1 to 4 asked, the line gone at 4; the frame to
-    // 5 cannot be written; the next call cannot open the line.
-    EXPECT_EQ(calls, 7u);
-    EXPECT_FALSE(ok);
-    EXPECT_NE(out.find("Failed to write data to port\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("failed to open port " + Port() + " baunrate = 2\n"), std::string::npos)
-        << out;
-    EXPECT_EQ(manager->GetErrMsg(), Error(EW_ERR_PORT_OPENING));
-    EXPECT_EQ(manager->GetSMState(), SM_DONE);
-    EXPECT_FALSE(manager->IsPortOpen());
-    EXPECT_EQ(AskedOnLine(), (std::vector<Asked>{{1, BR_9600}, {2, BR_9600}, {3, BR_9600},
-                                                 {4, BR_9600}}));
-    EXPECT_EQ(Listed(), (std::vector<std::string>{Entry(Port(), DT_F5321_21, 2, BR_9600)}));
-    manager->ResetSM();
+        manager->ResetSM();
+        testing::internal::CaptureStdout();
+        bool ok = true;
+        bool plugged = false;
+        std::vector<unsigned> progress;
+        // A scan that asked one address over and over would end on the bound.
+        while (ok && manager->GetSMState() != SM_DONE && progress.size() < 20) {
+            ok = manager->DoScan(task);
+            if (ok)
+                progress.push_back(manager->GetProgressValue());
+            if (c.plugged_back && !plugged && first.Frames().size() == 4) {
+                for (int wait = 0; wait < 200 && !first.IsVanished(); ++wait)
+                    usleep(10000);
+                unlink(port.c_str());
+                EXPECT_EQ(symlink(back.SlavePath().c_str(), port.c_str()), 0);
+                plugged = true;
+            }
+        }
+        const std::string out = testing::internal::GetCapturedStdout();
+
+        EXPECT_EQ(ok, c.ok);
+        EXPECT_EQ(progress, c.progress);
+        EXPECT_EQ(addresses(first), c.asked);
+        EXPECT_EQ(addresses(back), c.asked_back);
+        std::vector<std::string> listed;
+        for (unsigned address : c.listed)
+            listed.push_back(Entry(port, models.at(address), address, BR_9600));
+        EXPECT_EQ(Listed(), listed);
+        EXPECT_NE(out.find("Failed to write data to port\n"), std::string::npos) << out;
+        const bool port_error =
+            out.find("failed to open port " + port + " baunrate = 2\n") != std::string::npos;
+        EXPECT_EQ(port_error, !c.ok) << out;
+        EXPECT_EQ(manager->GetErrMsg(), c.ok ? "" : Error(EW_ERR_PORT_OPENING));
+        EXPECT_EQ(manager->GetSMState(), SM_DONE);
+        EXPECT_FALSE(manager->IsPortOpen());
+        manager->ResetSM();
+        manager->ClearErrMsg();
+    }
 }
 
 // The scanned port's entries go at the first call, confirmed or not found
