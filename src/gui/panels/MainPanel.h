@@ -2,11 +2,8 @@
 // device's model, every editor writing its edit straight into the manager's
 // edited settings and marking the command changed, and the command buttons
 // (Load, Save, Calibration, Measure, Rollback, Read, Write).  The implementation
-// is split by job: MainPanel.cpp (construction and the small helpers every job
-// uses), MainPanelLayout.cpp (the rows), MainPanelForms.cpp (the editor forms),
-// MainPanelLists.cpp (the lists and the refresh of editors), MainPanelEditing.cpp
-// (the editors' slots) and MainPanelCommands.cpp (the command buttons); what
-// more than one of them needs is in MainPanelShared.h.
+// is split by job into files named after it; what more than one of them needs
+// is in MainPanelShared.h.
 #pragma once
 
 #include <QPointer>
@@ -169,7 +166,7 @@ private:
     QString PidBandText() const;
     QString BreakText() const;
 
-    // Standard editor forms.
+    // Editor widgets and their rows.
     QLabel* MakeLabel(EWord word, int width = kLabelWidth);
     QComboBox* MakeCombo(QComboBox*& field, EWord tip, bool select, int index);
     QSpinBox* MakeSpin(int min, int max, bool set, int value, EWord tip);
@@ -209,7 +206,7 @@ private:
     void AddSetpointRows();
     void AddLowerRows();
 
-    // Lists.
+    // Combo box lists.
     void FillWords(QComboBox* box, std::initializer_list<EWord> words);
     void FillFixedRanges();
     void FillResetTimes();

@@ -1,4 +1,5 @@
-// The combo boxes' lists and the refresh of editors after a change elsewhere.
+// What the editors show: the combo boxes' lists, and the editors brought up to
+// date after a change elsewhere.
 #include "gui/panels/MainPanel.h"
 
 #include <QComboBox>

@@ -1,4 +1,4 @@
-// The standard editor forms the rows are made of.
+// Building the editor widgets and placing them in rows.
 #include "gui/panels/MainPanel.h"
 
 #include <QAbstractButton>
