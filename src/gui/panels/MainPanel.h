@@ -177,6 +177,8 @@ private:
     static void EndRow(QHBoxLayout* row);
     static void SetShown(std::initializer_list<QWidget*> widgets, bool shown);
     static void AddAll(QHBoxLayout* row, std::initializer_list<QWidget*> widgets);
+    // A row of a label and two editors with the gap between them.
+    static QHBoxLayout* PairRow(QWidget* label, QWidget* first, QWidget* second);
 
     // Rows, in panel order.
     QHBoxLayout* BuildTitleRow();

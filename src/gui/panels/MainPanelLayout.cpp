@@ -165,12 +165,7 @@ QHBoxLayout* MainPanel::BuildScaleRow()
     scale_lbl = MakeLabel(EW_SCALE);
     scale_min_edit = MakeEdit(ScaleText(EDGE_START), EW_TIP_SCALE_MINIMUM);
     scale_max_edit = MakeEdit(ScaleText(EDGE_END), EW_TIP_SCALE_MAXIMUM);
-    auto* row = new QHBoxLayout;
-    AddAll(row, {scale_lbl, scale_min_edit});
-    AddGap(row);
-    row->addWidget(scale_max_edit);
-    EndRow(row);
-    return row;
+    return PairRow(scale_lbl, scale_min_edit, scale_max_edit);
 }
 
 QHBoxLayout* MainPanel::BuildComboRow(QLabel*& label, EWord word, QComboBox*& box, EWord tip,
@@ -273,12 +268,7 @@ QHBoxLayout* MainPanel::BuildAdvValueRow()
         adv_value_edit[i] = MakeEdit(shown ? AdvValueText(i) : QString(),
                                      Nth(EW_TIP_SETPOINT_VALUE_1, i));
     SetShown({adv_value_lbl, adv_value_edit[0], adv_value_edit[1]}, shown);
-    auto* row = new QHBoxLayout;
-    AddAll(row, {adv_value_lbl, adv_value_edit[0]});
-    AddGap(row);
-    row->addWidget(adv_value_edit[1]);
-    EndRow(row);
-    return row;
+    return PairRow(adv_value_lbl, adv_value_edit[0], adv_value_edit[1]);
 }
 
 QHBoxLayout* MainPanel::BuildSpStateRow()
@@ -306,12 +296,7 @@ QHBoxLayout* MainPanel::BuildSpTypeRow()
     for (unsigned i = 0; i < kAdvSetpoints; ++i)
         MakeCombo(sp_type_cmb[i], Nth(EW_TIP_SP1_TYPE, i), shown, device->GetAdvSpTypeById(i));
     SetShown({sp_type_lbl, sp_type_cmb[0], sp_type_cmb[1]}, shown);
-    auto* row = new QHBoxLayout;
-    AddAll(row, {sp_type_lbl, sp_type_cmb[0]});
-    AddGap(row);
-    row->addWidget(sp_type_cmb[1]);
-    EndRow(row);
-    return row;
+    return PairRow(sp_type_lbl, sp_type_cmb[0], sp_type_cmb[1]);
 }
 
 QHBoxLayout* MainPanel::BuildHystRow()
@@ -321,12 +306,7 @@ QHBoxLayout* MainPanel::BuildHystRow()
     for (unsigned i = 0; i < kAdvSetpoints; ++i)
         hyst_edit[i] = MakeEdit(shown ? HystText(i) : QString(), Nth(EW_TIP_SP1_HYSTERESIS, i));
     SetShown({hyst_lbl, hyst_edit[0], hyst_edit[1]}, shown);
-    auto* row = new QHBoxLayout;
-    AddAll(row, {hyst_lbl, hyst_edit[0]});
-    AddGap(row);
-    row->addWidget(hyst_edit[1]);
-    EndRow(row);
-    return row;
+    return PairRow(hyst_lbl, hyst_edit[0], hyst_edit[1]);
 }
 
 QHBoxLayout* MainPanel::BuildRelayRow()

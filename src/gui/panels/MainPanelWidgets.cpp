@@ -104,3 +104,13 @@ void MainPanel::AddAll(QHBoxLayout* row, std::initializer_list<QWidget*> widgets
     for (QWidget* widget : widgets)
         row->addWidget(widget);
 }
+
+QHBoxLayout* MainPanel::PairRow(QWidget* label, QWidget* first, QWidget* second)
+{
+    auto* row = new QHBoxLayout;
+    AddAll(row, {label, first});
+    AddGap(row);
+    row->addWidget(second);
+    EndRow(row);
+    return row;
+}
